@@ -24,19 +24,19 @@ enum class ControlKind {
 // Style bits beyond the kind.
 enum ControlStyle : uint32_t {
   kStyleNone = 0,
-  kStyleGroupStart = 1u << 0,     // first control of a radio group
-  kStyleDefault = 1u << 1,        // default push button: Enter sends its id
-  kStyleAutoHScroll = 1u << 2,    // edit: scrolls instead of stopping at the right edge
-  kStyleBorder = 1u << 3,         // edit, list box: drawn with a border
-  kStyleNotify = 1u << 4,         // list box: tells the dialog about selection changes
-  kStyleVScroll = 1u << 5,        // list box: vertical scroll bar
+  kStyleGroupStart = 1u << 0,        // first control of a radio group
+  kStyleDefault = 1u << 1,           // default push button: Enter sends its id
+  kStyleAutoHScroll = 1u << 2,       // edit: scrolls instead of stopping at the right edge
+  kStyleBorder = 1u << 3,            // edit, list box: drawn with a border
+  kStyleNotify = 1u << 4,            // list box: tells the dialog about selection changes
+  kStyleVScroll = 1u << 5,           // list box: vertical scroll bar
   kStyleNoIntegralHeight = 1u << 6,  // list box: exact height, not rounded to whole lines
 };
 
 struct ControlTemplate {
   int id = kNoId;
   ControlKind kind = ControlKind::Label;
-  std::string_view text;  // UTF-8
+  std::string_view text;                    // UTF-8
   int x = 0, y = 0, width = 0, height = 0;  // dialog units
   uint32_t style = kStyleNone;
 };

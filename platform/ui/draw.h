@@ -58,7 +58,7 @@ class DeviceContext {
 
   Window* window() const { return window_; }
 
-  RasterOp SetRasterOp(RasterOp op);  // returns the previous one
+  RasterOp SetRasterOp(RasterOp op);       // returns the previous one
   uint32_t SetPenColour(uint32_t colour);  // one pixel wide; returns the previous colour
 
   void MoveTo(int x, int y);

@@ -62,7 +62,7 @@ enum class ScrollRequest {
 
 struct Message {
   MessageType type = MessageType::Command;
-  int id = 0;                                    // Command: control id
+  int id = 0;                                      // Command: control id
   Notification notification = Notification::None;  // Command
   uint32_t pointer = 0;  // mouse: x in the low 16 bits, y in the high 16 bits
   ScrollRequest request = ScrollRequest::EndScroll;  // HScroll, VScroll
@@ -100,7 +100,7 @@ void ListClear(Window* dialog, int id);
 int ListAdd(Window* dialog, int id, std::string_view line);  // returns the line's index
 int ListCount(Window* dialog, int id);
 std::string ListLine(Window* dialog, int id, int index);
-int ListSelection(Window* dialog, int id);  // -1: none
+int ListSelection(Window* dialog, int id);           // -1: none
 void ListSelect(Window* dialog, int id, int index);  // -1: none; sends nothing
 
 // The desktop's rectangle, and a window's rectangle on it (frame included).
@@ -117,8 +117,8 @@ enum class Icon { None, Error };
 // The values of the desktop's button results.
 enum class Answer : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
-Answer MessageBox(Window* owner, std::string_view text, std::string_view caption,
-                  Buttons buttons, Icon icon = Icon::None);
+Answer MessageBox(Window* owner, std::string_view text, std::string_view caption, Buttons buttons,
+                  Icon icon = Icon::None);
 
 struct FileFilter {
   std::string description;  // "データ(*.mxb)"
@@ -167,9 +167,9 @@ void SetScrollInfo(Window* window, ScrollBar bar, const ScrollInfo& info, bool r
 ScrollInfo GetScrollInfo(Window* window, ScrollBar bar);
 
 enum class Metric {
-  HorizontalScrollBarHeight,      // height of a horizontal scroll bar
-  HorizontalScrollArrowWidth,     // width of the arrow of a horizontal scroll bar
-  VerticalScrollBarWidth,         // width of a vertical scroll bar
+  HorizontalScrollBarHeight,   // height of a horizontal scroll bar
+  HorizontalScrollArrowWidth,  // width of the arrow of a horizontal scroll bar
+  VerticalScrollBarWidth,      // width of a vertical scroll bar
 };
 int SystemMetric(Metric metric);
 

@@ -22,9 +22,7 @@ struct Control {
   std::vector<std::string> lines;  // list box
   int selection = -1;              // list box
 
-  bool TakesFocus() const {
-    return kind != ControlKind::Label && kind != ControlKind::GroupBox;
-  }
+  bool TakesFocus() const { return kind != ControlKind::Label && kind != ControlKind::GroupBox; }
 };
 
 enum class WindowKind { Dialog, Child };
