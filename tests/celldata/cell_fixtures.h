@@ -1,0 +1,85 @@
+// Tables with recognisable contents, their file images, and the means to make writes fail.
+#pragma once
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "celldata/cell_data.h"
+#include "celldata/cell_file.h"
+
+// A document whose every byte follows from seed, so that two seeds differ everywhere.
+inline std::unique_ptr<CellDataFile> PatternDocument(uint32_t seed) {
+  auto doc = std::make_unique<CellDataFile>();
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(doc.get());
+  uint32_t state = seed * 2654435761u + 1;
+  for (size_t i = 0; i < sizeof *doc; ++i) {
+    state = state * 1664525u + 1013904223u;
+    bytes[i] = static_cast<unsigned char>(state >> 24);
+  }
+  return doc;
+}
+
+inline bool SameTables(const CellDataFile& a, const CellDataFile& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+inline std::string Word(uint32_t value) {
+  const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                         static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+  return std::string(bytes, 4);
+}
+
+// The file image of a document: the header words, then names, rects, cells and hit sets.
+inline std::string FileImage(const CellDataFile& doc, uint32_t firstWord = 8,
+                             uint32_t version = 700) {
+  std::string image = Word(firstWord) + Word(version);
+  const auto append = [&](const auto& table) {
+    image.append(reinterpret_cast<const char*>(table.data()), sizeof table);
+  };
+  append(doc.names);
+  append(doc.rects);
+  append(doc.cells);
+  append(doc.hitSets);
+  return image;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// While it lives, no file of this process may grow past limit bytes: a write beyond it
+// fails (SIGXFSZ is ignored) as it would on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lowered = old_;
+    lowered.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_;
+  sighandler_t oldHandler_;
+};
