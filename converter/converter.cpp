@@ -1,0 +1,84 @@
+#include "converter/converter.h"
+
+#include <optional>
+#include <string>
+
+#include "celldata/cell_data.h"
+#include "celldata/cell_file.h"
+#include "converter/convert.h"
+#include "platform/ui/ui.h"
+
+OldData oldData;
+
+namespace {
+
+// The converted document, handed to the save dialog.
+CellDataFile converted;
+
+void Report(const std::string& text) {
+  ui::MessageBox(nullptr, text, "LoadFile()", ui::Buttons::Ok);
+}
+
+}  // namespace
+
+bool ChooseOldFile(std::string& path) {
+  ui::FileDialogRequest request;
+  request.title = "ファイルを開く";
+  request.filters = {
+      {"データ(*.mxb)", "*.mxb"}, {"旧データ(*.dat)", "*.dat"}, {"すべて(*.*)", "*.*"}};
+  request.mustExist = true;
+  const std::optional<std::string> chosen = ui::ChooseFile(request);
+  if (!chosen) return false;
+  path = *chosen;
+  return true;
+}
+
+bool LoadFile(const std::string& path) {
+  const OldReadResult result = ReadOldFile(path, oldData);
+  const OldFileHeader& header = result.header;
+  switch (result.code) {
+    case OldReadCode::Loaded:
+      break;
+    case OldReadCode::CannotOpen:
+      Report("ﾌｧｲﾙが開けなかった");
+      return false;
+    case OldReadCode::HeaderShort:
+      Report("読み込みに失敗した(1)");
+      return false;
+    case OldReadCode::BadCounts:
+      Report("rect数またはcell数が異常です(rect:" + std::to_string(header.rectCount) +
+             " cell:" + std::to_string(header.cellCount) + ")");
+      return false;
+    case OldReadCode::NamesShort:
+      Report("読み込みに失敗した(2)");
+      return false;
+    case OldReadCode::RectsShort:
+      Report("読み込みに失敗した(3)");
+      return false;
+    case OldReadCode::CellsShort:
+      Report("読み込みに失敗した(4)");
+      return false;
+  }
+  std::string text = "読み込みが正常に終了";
+  if (header.flags & kOldHasNames) text += "（ヘッダ有り）";
+  text += "\nrect:" + std::to_string(header.rectCount) +
+          " cell:" + std::to_string(header.cellCount) + "\ntotal " +
+          std::to_string(result.bytesRead) + " bytes\n";
+  Report(text);
+  return true;
+}
+
+int ConverterEntry() {
+  std::string path;
+  if (!ChooseOldFile(path)) return 0;
+  if (!LoadFile(path)) return 0;
+
+  InitTables(converted.cells, converted.rects, converted.hitSets, converted.names);
+  converted.names = oldData.names;
+  for (int k = 0; k < kTableEntries; ++k) {
+    converted.rects[k] = ConvertRect(oldData.rects[k]);
+    ConvertCell(oldData.cells[k], converted.cells[k], converted.hitSets[k]);
+  }
+  SaveCellDataFile(converted.cells, converted.rects, converted.hitSets, &converted.names);
+  return 0;
+}

@@ -1,0 +1,71 @@
+#include "nameimporter/importer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "celldata/cell_data.h"
+#include "celldata/cell_file.h"
+#include "nameimporter/header_scan.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+// The tables of the one import: names from the header, the rest from the data file.
+CellNameTable names;
+RectTable rects;
+CellTable cells;
+HitSetTable hitSets;
+
+}  // namespace
+
+HeaderFile OpenHeaderFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "r");
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  return HeaderFile(file);
+}
+
+int ImporterEntry() {
+  names = {};
+
+  ui::FileDialogRequest request;
+  request.title = "cell名が定義されているヘッダーファイルを選択";
+  request.filters = {{"ヘッダーファイル(*.h)", "*.h"}, {"すべて(*.*)", "*.*"}};
+  request.mustExist = true;
+  const std::optional<std::string> path = ui::ChooseFile(request);
+  if (!path) return 0;
+
+  // The header stays open until the program ends.
+  const HeaderFile header = OpenHeaderFile(*path);
+  if (!header) {
+    ui::MessageBox(nullptr, "ファイルが開けなかった", "エラー", ui::Buttons::Ok);
+    return 0;
+  }
+
+  const int count = ScanDefinitions(header.get(), names);
+  if (ui::MessageBox(nullptr, std::to_string(count) + "個の定義が見つかりました", "",
+                     ui::Buttons::OkCancel) != ui::Answer::Ok) {
+    return 0;
+  }
+
+  ui::MessageBox(nullptr, "データが入っているMXBファイルを選択してください", "", ui::Buttons::Ok);
+  // The names of the data file are not taken: only the header's names go out.
+  if (!OpenCellDataFile(cells, rects, hitSets, nullptr)) return 0;
+
+  ui::MessageBox(nullptr, "保存先のMXBファイルを選択してください", "", ui::Buttons::Ok);
+  SaveCellDataFile(cells, rects, hitSets, &names);
+  return 0;
+}
