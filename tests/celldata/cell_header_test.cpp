@@ -26,10 +26,11 @@ TEST(FormatCellHeader, NameBytesAsStored) {
   std::memcpy((*names)[1].text, "ab\0zz", 5);
   std::memcpy((*names)[2].text, "\x83\x5C\x95\x5C", 5);
   std::memset((*names)[3].text, 'n', kCellNameBytes);  // no terminator: the slot ends it
-  (*names)[4].text[1] = 'x';                           // first byte 0: unnamed
+  std::strcpy((*names)[4].text, "next");
+  (*names)[6].text[1] = 'x';  // first byte 0: unnamed
   EXPECT_EQ(FormatCellHeader(*names),
             "#define CELL_ab 1\n#define CELL_\x83\x5C\x95\x5C 2\n#define CELL_" +
-                std::string(64, 'n') + " 3\n");
+                std::string(64, 'n') + " 3\n#define CELL_next 4\n");
 }
 
 }  // namespace
