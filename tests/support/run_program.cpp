@@ -1,0 +1,169 @@
+#include "tests/support/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+// Both ends of a pipe, closed with their owner.
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  Pipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+      read = fds[0];
+      write = fds[1];
+    }
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  bool ok() const { return read >= 0 && write >= 0; }
+  void CloseRead() {
+    if (read >= 0) close(read);
+    read = -1;
+  }
+  void CloseWrite() {
+    if (write >= 0) close(write);
+    write = -1;
+  }
+};
+
+// A child that stops reading its script must not take the test down with SIGPIPE.
+class IgnoreSigpipe {
+ public:
+  IgnoreSigpipe() { old_ = signal(SIGPIPE, SIG_IGN); }
+  ~IgnoreSigpipe() { signal(SIGPIPE, old_); }
+  IgnoreSigpipe(const IgnoreSigpipe&) = delete;
+  IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+
+ private:
+  sighandler_t old_;
+};
+
+[[noreturn]] void RunChild(const std::string& executable, const Pipe& in, const Pipe& out,
+                           const Pipe& err, const RunOptions& options) {
+  // Only async-signal-safe calls between fork and exec.
+  if (dup2(in.read, STDIN_FILENO) < 0 || dup2(out.write, STDOUT_FILENO) < 0 ||
+      dup2(err.write, STDERR_FILENO) < 0) {
+    _exit(127);
+  }
+  signal(SIGPIPE, SIG_DFL);
+  if (options.fileSizeLimit) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+      limit.rlim_cur = static_cast<rlim_t>(*options.fileSizeLimit);
+      if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+      }
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+  }
+  char* const argv[] = {const_cast<char*>(executable.c_str()), const_cast<char*>("--ui-script"),
+                        const_cast<char*>("-"), nullptr};
+  execv(executable.c_str(), argv);
+  _exit(127);
+}
+
+bool ReadSome(int fd, std::string& into) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      into.append(buffer, static_cast<size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return true;  // open, nothing more for now
+    return false;                                 // end of the stream (or broken)
+  }
+}
+
+}  // namespace
+
+ProgramRun RunScripted(const std::string& executable, std::string_view script,
+                       const RunOptions& options) {
+  ProgramRun run;
+  IgnoreSigpipe ignoreSigpipe;
+  Pipe in, out, err;
+  if (!in.ok() || !out.ok() || !err.ok()) {
+    run.errors = "cannot make pipes";
+    return run;
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.errors = "cannot fork";
+    return run;
+  }
+  if (pid == 0) RunChild(executable, in, out, err, options);
+
+  in.CloseRead();
+  out.CloseWrite();
+  err.CloseWrite();
+  for (const int fd : {in.write, out.read, err.read}) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+
+  size_t written = 0;
+  if (script.empty()) in.CloseWrite();
+  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+  while (out.read >= 0 || err.read >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      run.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    std::vector<pollfd> fds;
+    if (in.write >= 0) fds.push_back({in.write, POLLOUT, 0});
+    if (out.read >= 0) fds.push_back({out.read, POLLIN, 0});
+    if (err.read >= 0) fds.push_back({err.read, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    for (const pollfd& p : fds) {
+      if (p.revents == 0) continue;
+      if (p.fd == in.write) {
+        const ssize_t done = write(in.write, script.data() + written, script.size() - written);
+        if (done > 0) written += static_cast<size_t>(done);
+        if ((done < 0 && errno != EAGAIN && errno != EINTR) || written == script.size()) {
+          in.CloseWrite();
+        }
+      } else if (p.fd == out.read) {
+        if (!ReadSome(out.read, run.transcript)) out.CloseRead();
+      } else if (p.fd == err.read) {
+        if (!ReadSome(err.read, run.errors)) err.CloseRead();
+      }
+    }
+  }
+  in.CloseWrite();
+
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  return run;
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
