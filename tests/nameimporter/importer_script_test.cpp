@@ -187,6 +187,14 @@ msgbox owner=none caption="" buttons=okcancel text="4個の定義が見つかり
 exit 0
 )"},
         EarlyEnd{
+            "DataMessageAndDialogUnanswered", "file $DIR/names.h\nreply ok\n",
+            R"(filedialog owner=none title="cell名が定義されているヘッダーファイルを選択" filter="ヘッダーファイル(*.h)|*.h|すべて(*.*)|*.*" mustexist=1 -> "$DIR/names.h"
+msgbox owner=none caption="" buttons=okcancel text="4個の定義が見つかりました" -> ok
+msgbox owner=none caption="" buttons=ok text="データが入っているMXBファイルを選択してください" -> ok (unanswered)
+filedialog owner=none title="開く" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=1 -> cancel (unanswered)
+exit 0
+)"},
+        EarlyEnd{
             "DataDialogCancelled", "file $DIR/names.h\nreply ok\nreply ok\nfile cancel\n",
             R"(filedialog owner=none title="cell名が定義されているヘッダーファイルを選択" filter="ヘッダーファイル(*.h)|*.h|すべて(*.*)|*.*" mustexist=1 -> "$DIR/names.h"
 msgbox owner=none caption="" buttons=okcancel text="4個の定義が見つかりました" -> ok
