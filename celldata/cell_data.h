@@ -35,9 +35,9 @@ enum CellPartFlags : int32_t {
 
 // One layer of a cell.
 struct CellPart {
-  int32_t rect;   // RECT# shown
-  int32_t x, y;   // where the rectangle's top-left corner lands, cell space
-  int32_t flags;  // CellPartFlags
+  int32_t rect;          // RECT# shown
+  int32_t x, y;          // where the rectangle's top-left corner lands, cell space
+  int32_t flags;         // CellPartFlags
   float scaleX, scaleY;  // about the rectangle's pivot
   int32_t angle;         // whole degrees about the pivot
 };

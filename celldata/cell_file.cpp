@@ -1,14 +1,10 @@
 #include "celldata/cell_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
+#include "celldata/input_file.h"
 #include "celldata/safe_file.h"
 #include "platform/ui/ui.h"
 
@@ -28,46 +24,6 @@ struct StagingArea {
 };
 static_assert(sizeof(StagingArea) == kCellFileBytes);
 StagingArea staging;
-
-class ReadFile {
- public:
-  explicit ReadFile(const std::string& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-    // Only a plain file is a cell data file; a folder, a pipe or a device is refused before
-    // it is read from (a pipe would block, a device never ends).
-    struct stat info;
-    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~ReadFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  ReadFile(const ReadFile&) = delete;
-  ReadFile& operator=(const ReadFile&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-
-  // True when all size bytes arrived.
-  bool ReadFully(void* data, size_t size) {
-    char* next = static_cast<char*>(data);
-    while (size > 0) {
-      const ssize_t got = read(fd_, next, size);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (got == 0) return false;
-      next += got;
-      size -= static_cast<size_t>(got);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-};
 
 const std::vector<ui::FileFilter>& CellFileFilters() {
   static const std::vector<ui::FileFilter> filters = {{"データ(*.mxb)", "*.mxb"},
@@ -107,7 +63,7 @@ bool IsSeparator(char c) {
 int ReadCellDataFile(const std::string& path, CellTable& cells, RectTable& rects,
                      HitSetTable& hitSets, CellNameTable* names) {
   std::memset(&staging, 0, sizeof staging);
-  ReadFile file(path);
+  InputFile file(path);
   if (!file.IsOpen()) return 1;
   if (!file.ReadFully(staging.header, sizeof staging.header)) return 2;
   if (staging.header[1] != kCellFileVersion) return 3;

@@ -1,50 +1,10 @@
 #include "converter/old_layout.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "celldata/input_file.h"
+
 namespace {
-
-// A plain file open for reading, closed with its owner.
-class InputFile {
- public:
-  explicit InputFile(const std::string& path)
-      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-    // A folder, a pipe or a device is no data file; a pipe would block, a device never end.
-    struct stat info;
-    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~InputFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-
-  // True when all size bytes arrived.
-  bool ReadFully(void* data, size_t size) {
-    char* next = static_cast<char*>(data);
-    while (size > 0) {
-      const ssize_t got = read(fd_, next, size);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      next += got;
-      size -= static_cast<size_t>(got);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-};
 
 bool CountFits(int32_t count) { return count >= 0 && count <= kTableEntries; }
 

@@ -1,14 +1,11 @@
 #include "nameimporter/importer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 
 #include "celldata/cell_data.h"
 #include "celldata/cell_file.h"
+#include "celldata/input_file.h"
 #include "nameimporter/header_scan.h"
 #include "platform/ui/ui.h"
 
@@ -23,19 +20,7 @@ HitSetTable hitSets;
 }  // namespace
 
 HeaderFile OpenHeaderFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "r");
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  return HeaderFile(file);
+  return HeaderFile(InputFile(path).ReleaseAsStream());
 }
 
 int ImporterEntry() {

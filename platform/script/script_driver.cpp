@@ -28,18 +28,6 @@ std::string LinePrefix(const Command& command) {
   return "line " + std::to_string(command.line) + ": " + Shown(command.source) + ": ";
 }
 
-std::string ButtonsName(ui::Buttons buttons) {
-  switch (buttons) {
-    case ui::Buttons::Ok:
-      return "ok";
-    case ui::Buttons::OkCancel:
-      return "okcancel";
-    case ui::Buttons::YesNo:
-      return "yesno";
-  }
-  return "ok";
-}
-
 bool Fits(ui::Answer answer, ui::Buttons buttons) {
   switch (buttons) {
     case ui::Buttons::Ok:
@@ -181,7 +169,7 @@ ui::MessageBoxResult ScriptDriver::AnswerMessageBox(ui::Buttons buttons) {
     return result;
   }
   if (!Fits(head.answer, buttons)) {
-    ui::ReportError(where + " does not fit buttons=" + ButtonsName(buttons));
+    ui::ReportError(where + " does not fit buttons=" + ui::ButtonsName(buttons));
     answers_.pop_front();
     return result;
   }

@@ -6,32 +6,6 @@
 namespace ui {
 namespace {
 
-const char* ButtonsName(Buttons buttons) {
-  switch (buttons) {
-    case Buttons::Ok:
-      return "ok";
-    case Buttons::OkCancel:
-      return "okcancel";
-    case Buttons::YesNo:
-      return "yesno";
-  }
-  return "?";
-}
-
-const char* AnswerName(Answer answer) {
-  switch (answer) {
-    case Answer::Ok:
-      return "ok";
-    case Answer::Cancel:
-      return "cancel";
-    case Answer::Yes:
-      return "yes";
-    case Answer::No:
-      return "no";
-  }
-  return "?";
-}
-
 std::string FilterText(const std::vector<FileFilter>& filters) {
   std::string text;
   for (const FileFilter& filter : filters) {

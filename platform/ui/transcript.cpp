@@ -66,6 +66,32 @@ void ReportError(std::string_view what) {
 bool ErrorsReported() { return errorsReported; }
 void ClearErrors() { errorsReported = false; }
 
+const char* ButtonsName(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok:
+      return "ok";
+    case Buttons::OkCancel:
+      return "okcancel";
+    case Buttons::YesNo:
+      return "yesno";
+  }
+  return "?";
+}
+
+const char* AnswerName(Answer answer) {
+  switch (answer) {
+    case Answer::Ok:
+      return "ok";
+    case Answer::Cancel:
+      return "cancel";
+    case Answer::Yes:
+      return "yes";
+    case Answer::No:
+      return "no";
+  }
+  return "?";
+}
+
 std::string Quote(std::string_view text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {

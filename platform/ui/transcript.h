@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/ui.h"
+
 namespace ui {
 
 // Receives whole lines without their line feed; null turns the transcript off.
@@ -22,5 +24,9 @@ void ClearErrors();
 // A string in double quotes with the escapes \" \\ \n \r \t and \xNN for other control
 // bytes and bytes that are not UTF-8.
 std::string Quote(std::string_view text);
+
+// The words transcripts use for a message box's buttons and its answer.
+const char* ButtonsName(Buttons buttons);
+const char* AnswerName(Answer answer);
 
 }  // namespace ui

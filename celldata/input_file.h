@@ -1,0 +1,24 @@
+// A plain file opened for reading. Anything else (a folder, a pipe, a device) counts as a
+// file that cannot be opened: a pipe could keep the program waiting, a device never ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // True when all size bytes arrived.
+  bool ReadFully(void* data, size_t size);
+  // Hands the file over as a text stream for scanning; null when it is not open.
+  std::FILE* ReleaseAsStream();
+
+ private:
+  int fd_;
+};
