@@ -148,7 +148,7 @@ struct ChildWindowSpec {
 };
 
 // Creates a hidden child window; its procedure receives Create and Size before this returns.
-Window* CreateChildWindow(Window* parent, const ChildWindowSpec& spec, WindowProc procedure);
+Window* CreateChildWindow(Window* parent, const ChildWindowSpec& layout, WindowProc procedure);
 // Shows a window; it gets its first paint when the program is idle.
 void ShowWindow(Window* window);
 // Queues one paint of the area (the whole client area when null), erasing it first if asked.

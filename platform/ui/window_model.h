@@ -42,7 +42,7 @@ struct Window {
   std::vector<std::unique_ptr<Window>> children;
 
   // Child windows.
-  ChildWindowSpec spec;
+  ChildWindowSpec layout;
   WindowProc windowProc = nullptr;
   Surface surface;
   ScrollInfo scroll[2];  // indexed by ScrollBar

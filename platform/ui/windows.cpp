@@ -60,7 +60,7 @@ void DeliverPaint(Window& window) {
     if (erase) {
       for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x)
-          window.surface.At(x, y) = window.spec.background;
+          window.surface.At(x, y) = window.layout.background;
       }
       CurrentHost().SurfaceChanged(window);
     }
@@ -137,7 +137,7 @@ void DeliverPaints() {
   }
 }
 
-Window* CreateChildWindow(Window* parent, const ChildWindowSpec& spec, WindowProc procedure) {
+Window* CreateChildWindow(Window* parent, const ChildWindowSpec& layout, WindowProc procedure) {
   if (parent == nullptr || parent->kind != WindowKind::Dialog) {
     ReportError("a child window needs a dialog as its parent");
     return nullptr;
@@ -145,12 +145,12 @@ Window* CreateChildWindow(Window* parent, const ChildWindowSpec& spec, WindowPro
   auto child = std::make_unique<Window>();
   child->kind = WindowKind::Child;
   child->parent = parent;
-  child->spec = spec;
+  child->layout = layout;
   child->windowProc = procedure;
   Window* window = child.get();
   parent->children.push_back(std::move(child));
   const Size size = ClientSize(window);
-  window->surface.Resize(size.width, size.height, spec.background);
+  window->surface.Resize(size.width, size.height, layout.background);
   CurrentHost().ChildCreated(*window);
   Message message;
   message.type = MessageType::Create;
@@ -183,9 +183,9 @@ Size ClientSize(Window* window) {
     return {DialogUnitsToPixelsX(window->dialogTemplate->width),
             DialogUnitsToPixelsY(window->dialogTemplate->height)};
   }
-  Size size{window->spec.width, window->spec.height};
-  if (window->spec.verticalScrollBar) size.width -= SystemMetric(Metric::VerticalScrollBarWidth);
-  if (window->spec.horizontalScrollBar) {
+  Size size{window->layout.width, window->layout.height};
+  if (window->layout.verticalScrollBar) size.width -= SystemMetric(Metric::VerticalScrollBarWidth);
+  if (window->layout.horizontalScrollBar) {
     size.height -= SystemMetric(Metric::HorizontalScrollBarHeight);
   }
   size.width = std::max(size.width, 0);
@@ -216,8 +216,8 @@ Rect DesktopRect() { return CurrentHost().DesktopRect(); }
 Rect WindowRect(Window* window) {
   if (window == nullptr) return {};
   if (window->kind == WindowKind::Dialog) return window->frame;
-  return {window->spec.x, window->spec.y, window->spec.x + window->spec.width,
-          window->spec.y + window->spec.height};
+  return {window->layout.x, window->layout.y, window->layout.x + window->layout.width,
+          window->layout.y + window->layout.height};
 }
 
 void MoveDialog(Window* dialog, int x, int y) {

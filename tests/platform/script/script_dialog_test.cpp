@@ -142,14 +142,14 @@ bool MainProc(ui::Window* dialog, const ui::Message& message) {
   if (message.type == ui::MessageType::InitDialog) {
     for (const char* line : {"zero", "one", "two"}) ui::ListAdd(dialog, kList, line);
     ui::EnableItem(dialog, kOff, false);
-    ui::ChildWindowSpec spec;
-    spec.className = "child";
-    spec.x = 10;
-    spec.y = 140;
-    spec.width = kChildWidth;
-    spec.height = kChildHeight;
-    spec.background = kBackground;
-    ui::ShowWindow(ui::CreateChildWindow(dialog, spec, ChildProc));
+    ui::ChildWindowSpec layout;
+    layout.className = "child";
+    layout.x = 10;
+    layout.y = 140;
+    layout.width = kChildWidth;
+    layout.height = kChildHeight;
+    layout.background = kBackground;
+    ui::ShowWindow(ui::CreateChildWindow(dialog, layout, ChildProc));
     return true;
   }
   if (message.type != ui::MessageType::Command) return false;

@@ -46,8 +46,8 @@ intptr_t ChildProc(ui::Window* window, const ui::Message& message) {
 
 bool DialogProc(ui::Window* dialog, const ui::Message& message) {
   if (message.type == ui::MessageType::InitDialog) {
-    ui::ChildWindowSpec spec{"child", "child", 5, 5, 40, 30, false, true, ui::Rgb(255, 255, 255)};
-    child = ui::CreateChildWindow(dialog, spec, &ChildProc);
+    ui::ChildWindowSpec layout{"child", "child", 5, 5, 40, 30, false, true, ui::Rgb(255, 255, 255)};
+    child = ui::CreateChildWindow(dialog, layout, &ChildProc);
     ui::ShowWindow(child);
     return true;
   }
