@@ -10,16 +10,9 @@
 
 #include "nameimporter/header_scan.h"
 #include "nameimporter/importer.h"
+#include "tests/nameimporter/header_stream.h"
 
 namespace {
-
-HeaderFile StreamOf(std::string_view text) {
-  HeaderFile file(std::tmpfile());
-  if (!file) return file;
-  std::fwrite(text.data(), 1, text.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
 
 // Every slot still ends in its zero byte.
 void ExpectTerminated(const CellNameTable& names) {

@@ -10,17 +10,9 @@
 #include <vector>
 
 #include "nameimporter/importer.h"
+#include "tests/nameimporter/header_stream.h"
 
 namespace {
-
-// A header's text in an open stream, as the importer has it.
-HeaderFile StreamOf(std::string_view text) {
-  HeaderFile file(std::tmpfile());
-  if (!file) return file;
-  std::fwrite(text.data(), 1, text.size(), file.get());
-  std::rewind(file.get());
-  return file;
-}
 
 std::string SlotText(const CellName& slot) { return std::string(slot.text, sizeof slot.text); }
 
