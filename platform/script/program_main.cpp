@@ -11,9 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/gfx3d/device_settings.h"
+#include "platform/qt/qt_host.h"
 #include "platform/script/script_driver.h"
 #include "platform/script/script_host.h"
+#include "platform/script/script_run.h"
 #include "platform/ui/host.h"
 #include "platform/ui/transcript.h"
 
@@ -56,23 +57,10 @@ std::optional<std::string> ReadScript(const std::string& name, std::string& erro
   return text;
 }
 
-// One run of the entry under the script host, with the transcript going to `sink`.
-int RunUnderScript(std::string_view script, ProgramEntry entry,
-                   std::function<void(const std::string&)> sink) {
-  // Each run starts from a clean platform state, so that one process can run many scripts.
-  ClearErrors();
-  gfx3d::Settings() = gfx3d::DeviceSettings{};
-  SetTranscriptSink(std::move(sink));
-
-  script::ScriptDriver driver(script);
-  script::ScriptHost host(driver);
-  SetHost(&host);
-  driver.Start();
-  const int result = entry();
-  const int status = driver.Finish(result);
-  SetHost(nullptr);
-  SetTranscriptSink(nullptr);
-  return status;
+void WriteLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -98,11 +86,7 @@ int RunProgram(int argc, char** argv, ProgramEntry entry) {
   if (hostName && *hostName == "script" && !scriptName) {
     return Usage(program, "--ui-host script needs --ui-script FILE");
   }
-  if (!scriptName || (hostName && *hostName == "qt")) {
-    std::fprintf(stderr, "%s: this build has no desktop host; run it with --ui-script FILE\n",
-                 program.c_str());
-    return 2;
-  }
+  if (!scriptName) return qtui::RunOnDesktop(argc, argv, entry, nullptr);
 
   std::string error;
   const std::optional<std::string> script = ReadScript(*scriptName, error);
@@ -110,20 +94,14 @@ int RunProgram(int argc, char** argv, ProgramEntry entry) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return 2;
   }
-  return RunUnderScript(*script, entry, [](const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+  if (hostName && *hostName == "qt") {
+    return script::RunScripted(*script, WriteLine, [&](script::ScriptDriver& driver) {
+      return qtui::RunOnDesktop(argc, argv, entry, &driver);
+    });
+  }
+  return script::RunScripted(*script, WriteLine, [entry](script::ScriptDriver& driver) {
+    return script::RunUnderScriptHost(driver, entry);
   });
-}
-
-ScriptRun RunScript(std::string_view script, ProgramEntry entry) {
-  ScriptRun run;
-  run.status = RunUnderScript(script, entry, [&run](const std::string& line) {
-    run.transcript += line;
-    run.transcript += '\n';
-  });
-  return run;
 }
 
 }  // namespace ui

@@ -225,7 +225,7 @@ void ScriptDriver::CloseAtEnd(ui::Window& dialog) {
     return;
   }
   ++closeAttempts_;
-  ui::input::CloseBox(dialog);
+  input_->CloseBox(dialog);
 }
 
 void ScriptDriver::DialogClosing(ui::Window& dialog) {
@@ -257,26 +257,26 @@ void ScriptDriver::Carry(ui::Window& dialog, const Command& action) {
       const std::string refusal = InputRefusal(action, *control);
       bool done = false;
       if (action.kind == CommandKind::Click) {
-        done = ui::input::Click(dialog, action.id);
+        done = input_->Click(dialog, action.id);
       } else if (action.kind == CommandKind::Type) {
-        done = ui::input::Type(dialog, action.id, action.text);
+        done = input_->Type(dialog, action.id, action.text);
       } else if (action.kind == CommandKind::Focus) {
-        done = ui::input::Focus(dialog, action.id);
+        done = input_->Focus(dialog, action.id);
       } else {
-        done = ui::input::Select(dialog, action.id, action.index);
+        done = input_->Select(dialog, action.id, action.index);
       }
       if (!done) ui::ReportError(where + refusal);
       return;
     }
     case CommandKind::Key:
       if (action.key == Key::Enter) {
-        ui::input::Enter(dialog);
+        input_->Enter(dialog);
       } else {
-        ui::input::Escape(dialog);
+        input_->Escape(dialog);
       }
       return;
     case CommandKind::Close:
-      ui::input::CloseBox(dialog);
+      input_->CloseBox(dialog);
       return;
     case CommandKind::Show:
     case CommandKind::List: {
@@ -307,9 +307,9 @@ void ScriptDriver::Carry(ui::Window& dialog, const Command& action) {
         return;
       }
       if (action.kind == CommandKind::Mouse) {
-        ui::input::Mouse(*child, action.mouse, action.x, action.y);
+        input_->Mouse(*child, action.mouse, action.x, action.y);
       } else if (action.kind == CommandKind::Scroll) {
-        ui::input::Scroll(*child, action.bar, action.request, action.thumb);
+        input_->Scroll(*child, action.bar, action.request, action.thumb);
       } else if (std::string error; !WritePng(action.path, child->surface, error)) {
         ui::ReportError(where + error);
       }

@@ -13,9 +13,34 @@
 
 #include "platform/script/script_parser.h"
 #include "platform/ui/host.h"
+#include "platform/ui/input.h"
 #include "platform/ui/window_model.h"
 
 namespace script {
+
+// How the script's actions reach the program: straight into the platform's input rules, or,
+// under a host that shows windows, through its real widgets.
+class InputDevice {
+ public:
+  virtual ~InputDevice() = default;
+  virtual bool Click(ui::Window& dialog, int id) { return ui::input::Click(dialog, id); }
+  virtual bool Type(ui::Window& dialog, int id, const std::string& text) {
+    return ui::input::Type(dialog, id, text);
+  }
+  virtual bool Focus(ui::Window& dialog, int id) { return ui::input::Focus(dialog, id); }
+  virtual bool Select(ui::Window& dialog, int id, int index) {
+    return ui::input::Select(dialog, id, index);
+  }
+  virtual void Enter(ui::Window& dialog) { ui::input::Enter(dialog); }
+  virtual void Escape(ui::Window& dialog) { ui::input::Escape(dialog); }
+  virtual void CloseBox(ui::Window& dialog) { ui::input::CloseBox(dialog); }
+  virtual void Mouse(ui::Window& child, ui::input::MouseAction action, int x, int y) {
+    ui::input::Mouse(child, action, x, y);
+  }
+  virtual void Scroll(ui::Window& child, ui::ScrollBar bar, ui::ScrollRequest request, int thumb) {
+    ui::input::Scroll(child, bar, request, thumb);
+  }
+};
 
 class ScriptDriver {
  public:
@@ -45,6 +70,9 @@ class ScriptDriver {
   using SnapWindowHandler = std::function<void(ui::Window& dialog, const Command& command)>;
   void SetSnapWindowHandler(SnapWindowHandler handler) { snapWindow_ = std::move(handler); }
 
+  // Where actions go; the platform's input rules unless a host sets its own device.
+  void SetInputDevice(InputDevice* device) { input_ = device ? device : &directInput_; }
+
   static constexpr int kCloseAttempts = 3;
 
  private:
@@ -60,6 +88,8 @@ class ScriptDriver {
   std::optional<Command> pending_;  // an action read but not carried out yet
   std::deque<Command> answers_;
   SnapWindowHandler snapWindow_;
+  InputDevice directInput_;
+  InputDevice* input_ = &directInput_;
 
   const ui::Window* closing_ = nullptr;  // the dialog the end of the script is closing
   int closeAttempts_ = 0;

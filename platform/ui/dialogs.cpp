@@ -90,6 +90,7 @@ void EndDialog(Window* dialog, int result) {
   if (dialog == nullptr || dialog->kind != WindowKind::Dialog || dialog->ended) return;
   dialog->ended = true;
   dialog->result = result;
+  CurrentHost().DialogEnded(*dialog);
 }
 
 }  // namespace ui

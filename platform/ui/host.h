@@ -44,6 +44,8 @@ class Host {
 
   // Notifications about the window records, for hosts that show them.
   virtual void DialogCreated(Window& /*dialog*/) {}
+  // EndDialog was called: the dialog's modal loop must return once the current message is done.
+  virtual void DialogEnded(Window& /*dialog*/) {}
   virtual void DialogClosing(Window& /*dialog*/) {}
   virtual void DialogMoved(Window& /*dialog*/) {}
   virtual void ControlChanged(Window& /*dialog*/, Control& /*control*/) {}

@@ -120,7 +120,9 @@ void CloseBox(Window& dialog) {
   if (!dialog.ended) SendCommand(dialog, 2, Notification::Clicked);
 }
 
-void Mouse(Window& child, MouseAction action, int x, int y) {
+bool Mouse(Window& child, MouseAction action, int x, int y) {
+  const Size client = ClientSize(&child);
+  if (x < 0 || y < 0 || x >= client.width || y >= client.height) return false;
   Message message;
   message.type = action == MouseAction::Down ? MessageType::LButtonDown
                  : action == MouseAction::Up ? MessageType::LButtonUp
@@ -128,6 +130,7 @@ void Mouse(Window& child, MouseAction action, int x, int y) {
   message.pointer =
       (static_cast<uint32_t>(y) & 0xFFFFu) << 16 | (static_cast<uint32_t>(x) & 0xFFFFu);
   SendToChild(child, message);
+  return true;
 }
 
 void Scroll(Window& child, ScrollBar bar, ScrollRequest request, int thumb) {

@@ -19,7 +19,8 @@ void Escape(Window& dialog);
 void CloseBox(Window& dialog);
 
 enum class MouseAction { Down, Move, Up };
-void Mouse(Window& child, MouseAction action, int x, int y);
+// The mouse is not captured: a point outside the client area is not seen (false).
+bool Mouse(Window& child, MouseAction action, int x, int y);
 void Scroll(Window& child, ScrollBar bar, ScrollRequest request, int thumb);
 
 }  // namespace ui::input

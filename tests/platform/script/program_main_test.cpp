@@ -60,24 +60,10 @@ TEST(ProgramMain, BadCommandLinesPrintUsageAndFail) {
   }
 }
 
-TEST(ProgramMain, WithoutAScriptThereIsNoHostToRun) {
-  TempDir dir;
-  dir.Write("s.txt", "reply ok\n");
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"/opt/cell/bin/CellEditor"},
-           {"/opt/cell/bin/CellEditor", "--ui-script", dir.File("s.txt"), "--ui-host", "qt"}}) {
-    const Outcome outcome = Start(args);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err,
-              "CellEditor: this build has no desktop host; run it with --ui-script FILE\n");
-    EXPECT_EQ(outcome.out, "");
-  }
-}
-
 TEST(ProgramMain, ScriptRunsWithTheTranscriptOnStandardOutput) {
   TempDir dir;
   dir.Write("s.txt", "reply ok\n");
-  for (const char* host : {"", "script"}) {
+  for (const char* host : {"", "script", "qt"}) {
     std::vector<std::string> args = {"RectEditor", "--ui-script", dir.File("s.txt")};
     if (*host) args.insert(args.begin() + 1, {"--ui-host", host});
     const Outcome outcome = Start(args);

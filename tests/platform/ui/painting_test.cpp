@@ -109,14 +109,15 @@ TEST_F(Painting, ChildSurfaceIsTheClientAreaAndEraseFillsTheBackground) {
 
 TEST_F(Painting, MouseAndScrollInputReachTheChild) {
   host.steps.push_back([](ui::Window&) {
-    ui::input::Mouse(*child, ui::input::MouseAction::Down, 12, 34);
-    ui::input::Mouse(*child, ui::input::MouseAction::Down, -1, 2);
+    ui::input::Mouse(*child, ui::input::MouseAction::Down, 12, 24);
+    EXPECT_FALSE(ui::input::Mouse(*child, ui::input::MouseAction::Down, -1, 2));
+    EXPECT_FALSE(ui::input::Mouse(*child, ui::input::MouseAction::Up, 23, 2)) << "past the client";
+    EXPECT_TRUE(ui::input::Mouse(*child, ui::input::MouseAction::Up, 22, 29));
     ui::input::Scroll(*child, ui::ScrollBar::Vertical, ui::ScrollRequest::ThumbPosition, 9);
   });
   ui::RunDialog(kDialog, nullptr, &DialogProc);
-  EXPECT_EQ(events[4], "down 12,34");
-  EXPECT_EQ(events[5], "down 65535,2") << "coordinates travel as unsigned 16-bit words";
-  EXPECT_EQ(events[6], "vscroll 5 9");
+  EXPECT_EQ(events[4], "down 12,24");
+  EXPECT_EQ(events[5], "vscroll 5 9") << "points outside the client area are not seen";
 }
 
 TEST_F(Painting, ScrollInfoIsKeptWithinItsRange) {

@@ -1,0 +1,523 @@
+#include "platform/qt/desktop_host.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+
+#include "platform/qt/child_widget.h"
+#include "platform/qt/dialog_widget.h"
+#include "platform/qt/qt_host.h"
+#include "platform/script/script_run.h"
+#include "platform/ui/transcript.h"
+
+namespace qtui {
+namespace {
+
+DesktopHost* desktop = nullptr;
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
+
+// The dialogs were laid out for a Japanese proportional gothic face.
+QFont JapaneseDialogFont() {
+  const QStringList installed = QFontDatabase::families();
+  QString family;
+  for (const char* candidate : {"IPAPGothic", "Noto Sans CJK JP", "IPAGothic", "VL PGothic"}) {
+    if (installed.contains(QString::fromLatin1(candidate))) {
+      family = QString::fromLatin1(candidate);
+      break;
+    }
+  }
+  QFont font = family.isEmpty() ? QFont() : QFont(family);
+  font.setPixelSize(12);  // 9 points at 96 dots an inch
+  return font;
+}
+
+const char* ButtonText(ui::Answer answer) {
+  switch (answer) {
+    case ui::Answer::Ok:
+      return "OK";
+    case ui::Answer::Cancel:
+      return "キャンセル";
+    case ui::Answer::Yes:
+      return "はい";
+    case ui::Answer::No:
+      return "いいえ";
+  }
+  return "OK";
+}
+
+std::vector<ui::Answer> AnswersOf(ui::Buttons buttons) {
+  switch (buttons) {
+    case ui::Buttons::Ok:
+      return {ui::Answer::Ok};
+    case ui::Buttons::OkCancel:
+      return {ui::Answer::Ok, ui::Answer::Cancel};
+    case ui::Buttons::YesNo:
+      return {ui::Answer::Yes, ui::Answer::No};
+  }
+  return {ui::Answer::Ok};
+}
+
+// "データ(*.mxb)" with "*.mxb" is already a Qt name filter; a description without its
+// patterns in parentheses gets them appended.
+QString NameFilter(const ui::FileFilter& filter) {
+  const QString description = FromUtf8(filter.description);
+  const QString pattern = FromUtf8(filter.pattern);
+  if (description.endsWith(QStringLiteral("(") + pattern + QStringLiteral(")"))) return description;
+  return description + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
+}  // namespace
+
+DesktopHost& Desktop() { return *desktop; }
+
+DesktopHost::DesktopHost(script::ScriptDriver* driver)
+    : driver_(driver), font_(JapaneseDialogFont()) {
+  desktop = this;
+  if (driver_) {
+    driver_->SetInputDevice(this);
+    driver_->SetSnapWindowHandler([this](ui::Window& dialog, const script::Command& command) {
+      SnapWindow(dialog, command);
+    });
+  }
+}
+
+DesktopHost::~DesktopHost() {
+  if (driver_) {
+    driver_->SetInputDevice(nullptr);
+    driver_->SetSnapWindowHandler(nullptr);
+  }
+  desktop = nullptr;
+}
+
+DialogWidget* DesktopHost::WidgetOf(const ui::Window* dialog) const {
+  const auto found = dialogs_.find(dialog);
+  return found == dialogs_.end() ? nullptr : found->second;
+}
+
+ChildWidget* DesktopHost::ChildWidgetOf(const ui::Window* child) const {
+  const auto found = children_.find(child);
+  return found == children_.end() ? nullptr : found->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modal loops, paints and the script's steps
+
+void DesktopHost::RunModalLoop(ui::Window& dialog) {
+  DialogWidget* widget = WidgetOf(&dialog);
+  if (widget == nullptr) return;
+  widget->show();
+  widget->raise();
+  widget->activateWindow();
+  QEventLoop loop;
+  loops_[&dialog] = &loop;
+  SchedulePaints();
+  if (driver_) ScheduleStep();
+  if (!dialog.ended) loop.exec();
+  loops_.erase(&dialog);
+  if (driver_) ScheduleStep();
+}
+
+void DesktopHost::DialogEnded(ui::Window& dialog) {
+  const auto found = loops_.find(&dialog);
+  if (found != loops_.end()) found->second->quit();
+}
+
+void DesktopHost::SchedulePaints() {
+  if (paintsScheduled_) return;
+  paintsScheduled_ = true;
+  QTimer::singleShot(0, [this] {
+    paintsScheduled_ = false;
+    ui::DeliverPaints();
+  });
+}
+
+void DesktopHost::PaintQueued(ui::Window&) { SchedulePaints(); }
+
+void DesktopHost::ScheduleStep() {
+  if (stepScheduled_ || driver_ == nullptr) return;
+  stepScheduled_ = true;
+  QTimer::singleShot(0, [this] {
+    stepScheduled_ = false;
+    StepOnce();
+  });
+}
+
+// One script action when the program is idle in its innermost dialog. The next step is
+// scheduled first, so that it runs inside any modal loop the action opens.
+void DesktopHost::StepOnce() {
+  if (promptDepth_ > 0) return;  // the prompt's answer comes first; it schedules again
+  ui::Window* active = ui::ActiveDialog();
+  if (active == nullptr || active->ended || loops_.count(active) == 0) return;
+  ScheduleStep();
+  ui::DeliverPaints();
+  if (!active->ended) driver_->Step(*active);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Prompts
+
+ui::MessageBoxResult DesktopHost::AskMessageBox(const ui::MessageBoxRequest& request) {
+  QWidget* parent = nullptr;
+  if (request.owner != nullptr) {
+    parent = request.owner->kind == ui::WindowKind::Dialog
+                 ? static_cast<QWidget*>(WidgetOf(request.owner))
+                 : static_cast<QWidget*>(ChildWidgetOf(request.owner));
+  }
+  QMessageBox box(parent);
+  box.setWindowTitle(FromUtf8(request.caption));
+  box.setText(FromUtf8(request.text));
+  box.setTextFormat(Qt::PlainText);
+  box.setFont(font_);
+  box.setIcon(request.icon == ui::Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+  std::vector<std::pair<QPushButton*, ui::Answer>> buttons;
+  for (const ui::Answer answer : AnswersOf(request.buttons)) {
+    const bool accepts = answer == ui::Answer::Ok || answer == ui::Answer::Yes;
+    QPushButton* button =
+        box.addButton(QString::fromUtf8(ButtonText(answer)),
+                      accepts ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    buttons.emplace_back(button, answer);
+  }
+  box.setDefaultButton(buttons.front().first);
+  box.setEscapeButton(buttons.back().first);
+
+  ui::MessageBoxResult scripted;
+  if (driver_) {
+    scripted = driver_->AnswerMessageBox(request.buttons);
+    QTimer::singleShot(0, &box, [&buttons, answer = scripted.answer] {
+      for (const auto& [button, value] : buttons) {
+        if (value == answer) button->click();
+      }
+    });
+  }
+  ++promptDepth_;
+  box.exec();
+  --promptDepth_;
+  if (driver_) ScheduleStep();
+
+  ui::MessageBoxResult result{buttons.back().second, false};
+  for (const auto& [button, value] : buttons) {
+    if (box.clickedButton() == button) result.answer = value;
+  }
+  if (driver_) result.unanswered = scripted.unanswered;
+  return result;
+}
+
+ui::FileDialogResult DesktopHost::AskFile(const ui::FileDialogRequest& request) {
+  QWidget* parent = request.owner ? static_cast<QWidget*>(WidgetOf(request.owner)) : nullptr;
+  QFileDialog dialog(parent, FromUtf8(request.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  QStringList filters;
+  for (const ui::FileFilter& filter : request.filters) filters << NameFilter(filter);
+  dialog.setNameFilters(filters);
+
+  ui::FileDialogResult scripted;
+  if (driver_) {
+    scripted = driver_->AnswerFile();
+    QTimer::singleShot(0, &dialog, [&dialog, &scripted] {
+      if (scripted.path) {
+        dialog.selectFile(QString::fromLocal8Bit(scripted.path->c_str()));
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);  // as written, unchecked
+      } else {
+        dialog.reject();
+      }
+    });
+  }
+  ++promptDepth_;
+  const int outcome = dialog.exec();
+  --promptDepth_;
+  if (driver_) {
+    ScheduleStep();
+    return scripted;  // the script's path as written, whatever the dialog made of it
+  }
+  ui::FileDialogResult result;
+  const QStringList chosen = dialog.selectedFiles();
+  if (outcome == QDialog::Accepted && !chosen.isEmpty()) {
+    result.path = chosen.front().toLocal8Bit().toStdString();
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing the window records
+
+int DesktopHost::SystemMetric(ui::Metric) {
+  return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+ui::Rect DesktopHost::DesktopRect() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+  return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+void DesktopHost::DialogCreated(ui::Window& dialog) {
+  QWidget* parent = dialog.parent ? WidgetOf(dialog.parent) : nullptr;
+  dialogs_[&dialog] = new DialogWidget(dialog, font_, parent);
+}
+
+void DesktopHost::DialogClosing(ui::Window& dialog) {
+  if (driver_) driver_->DialogClosing(dialog);
+  for (const auto& child : dialog.children) {
+    if (ChildWidget* widget = ChildWidgetOf(child.get())) widget->Detach();
+    children_.erase(child.get());
+  }
+  DialogWidget* widget = WidgetOf(&dialog);
+  dialogs_.erase(&dialog);
+  if (widget == nullptr) return;
+  widget->Detach();
+  widget->hide();
+  widget->deleteLater();
+}
+
+void DesktopHost::DialogMoved(ui::Window& dialog) {
+  if (DialogWidget* widget = WidgetOf(&dialog)) widget->move(dialog.frame.left, dialog.frame.top);
+}
+
+void DesktopHost::ControlChanged(ui::Window& dialog, ui::Control& control) {
+  if (DialogWidget* widget = WidgetOf(&dialog)) widget->SyncControl(control);
+}
+
+void DesktopHost::FocusChanged(ui::Window& dialog) {
+  if (DialogWidget* widget = WidgetOf(&dialog)) widget->SyncFocus();
+}
+
+void DesktopHost::ChildCreated(ui::Window& child) {
+  DialogWidget* parent = WidgetOf(child.parent);
+  if (parent == nullptr) return;
+  auto* widget = new ChildWidget(child, parent);
+  widget->setFont(font_);
+  widget->hide();
+  children_[&child] = widget;
+}
+
+void DesktopHost::WindowShown(ui::Window& window) {
+  if (ChildWidget* widget = ChildWidgetOf(&window)) widget->show();
+}
+
+void DesktopHost::SurfaceChanged(ui::Window& child) {
+  if (ChildWidget* widget = ChildWidgetOf(&child)) widget->update();
+}
+
+void DesktopHost::ScrollBarChanged(ui::Window& child, ui::ScrollBar bar) {
+  if (ChildWidget* widget = ChildWidgetOf(&child)) widget->SyncScrollBar(bar);
+}
+
+void DesktopHost::DrawText(ui::Window& window, const ui::Rect& rect, std::string_view text) {
+  if (window.kind == ui::WindowKind::Dialog) {
+    if (DialogWidget* widget = WidgetOf(&window)) widget->DrawText(rect, FromUtf8(text));
+  } else if (ChildWidget* widget = ChildWidgetOf(&window)) {
+    widget->DrawText(rect, FromUtf8(text));
+  }
+}
+
+void DesktopHost::EraseDialog(ui::Window& dialog, const ui::Rect& rect) {
+  if (DialogWidget* widget = WidgetOf(&dialog)) widget->Erase(rect);
+}
+
+void DesktopHost::Debug(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The script's actions on the real widgets
+
+bool DesktopHost::Click(ui::Window& dialog, int id) {
+  DialogWidget* widget = WidgetOf(&dialog);
+  auto* button = widget ? qobject_cast<QAbstractButton*>(widget->ControlWidget(id)) : nullptr;
+  if (button == nullptr || !button->isEnabled()) return ui::input::Click(dialog, id);
+  button->click();
+  return true;
+}
+
+bool DesktopHost::Type(ui::Window& dialog, int id, const std::string& text) {
+  DialogWidget* widget = WidgetOf(&dialog);
+  auto* edit = widget ? qobject_cast<QLineEdit*>(widget->ControlWidget(id)) : nullptr;
+  if (edit == nullptr || !edit->isEnabled()) return ui::input::Type(dialog, id, text);
+  const QString typed = FromUtf8(text);
+  edit->setText(typed);
+  return widget->TextEdited(id, typed);
+}
+
+bool DesktopHost::Focus(ui::Window& dialog, int id) { return ui::input::Focus(dialog, id); }
+
+bool DesktopHost::Select(ui::Window& dialog, int id, int index) {
+  DialogWidget* widget = WidgetOf(&dialog);
+  auto* list = widget ? qobject_cast<QListWidget*>(widget->ControlWidget(id)) : nullptr;
+  if (list == nullptr || !list->isEnabled() || index < -1 || index >= list->count() ||
+      list->currentRow() == index) {
+    return ui::input::Select(dialog, id, index);
+  }
+  list->setCurrentRow(index);
+  return true;
+}
+
+void DesktopHost::Enter(ui::Window& dialog) {
+  DialogWidget* widget = WidgetOf(&dialog);
+  if (widget == nullptr) return ui::input::Enter(dialog);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+}
+
+void DesktopHost::Escape(ui::Window& dialog) {
+  DialogWidget* widget = WidgetOf(&dialog);
+  if (widget == nullptr) return ui::input::Escape(dialog);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+}
+
+void DesktopHost::CloseBox(ui::Window& dialog) {
+  DialogWidget* widget = WidgetOf(&dialog);
+  if (widget == nullptr) return ui::input::CloseBox(dialog);
+  widget->close();
+}
+
+void DesktopHost::Mouse(ui::Window& child, ui::input::MouseAction action, int x, int y) {
+  ChildWidget* widget = ChildWidgetOf(&child);
+  if (widget == nullptr) return script::InputDevice::Mouse(child, action, x, y);
+  const QEvent::Type type = action == ui::input::MouseAction::Down ? QEvent::MouseButtonPress
+                            : action == ui::input::MouseAction::Up ? QEvent::MouseButtonRelease
+                                                                   : QEvent::MouseMove;
+  const Qt::MouseButton button =
+      action == ui::input::MouseAction::Move ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons held =
+      action == ui::input::MouseAction::Up ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  const QPointF local(x, y);
+  QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+void DesktopHost::Scroll(ui::Window& child, ui::ScrollBar bar, ui::ScrollRequest request,
+                         int thumb) {
+  ChildWidget* widget = ChildWidgetOf(&child);
+  QScrollBar* scrollBar = widget ? widget->Bar(bar) : nullptr;
+  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+  switch (request) {
+    case ui::ScrollRequest::LineUp:
+      action = QAbstractSlider::SliderSingleStepSub;
+      break;
+    case ui::ScrollRequest::LineDown:
+      action = QAbstractSlider::SliderSingleStepAdd;
+      break;
+    case ui::ScrollRequest::PageUp:
+      action = QAbstractSlider::SliderPageStepSub;
+      break;
+    case ui::ScrollRequest::PageDown:
+      action = QAbstractSlider::SliderPageStepAdd;
+      break;
+    default:
+      break;
+  }
+  if (scrollBar != nullptr && scrollBar->isEnabled() && action != QAbstractSlider::SliderNoAction) {
+    scrollBar->triggerAction(action);
+  } else if (widget != nullptr) {
+    widget->ScrollRequested(bar, request, thumb);
+  } else {
+    script::InputDevice::Scroll(child, bar, request, thumb);
+  }
+}
+
+void DesktopHost::SnapWindow(ui::Window& dialog, const script::Command& command) {
+  DialogWidget* widget = WidgetOf(&dialog);
+  if (widget == nullptr) {
+    ui::ReportError("line " + std::to_string(command.line) + ": no window to snap");
+    return;
+  }
+  ui::DeliverPaints();
+  QCoreApplication::processEvents();
+  const QImage image = widget->grab().toImage();
+  if (!image.save(QString::fromLocal8Bit(command.path.c_str()), "PNG")) {
+    ui::ReportError("line " + std::to_string(command.line) + ": cannot write " +
+                    ui::Quote(command.path));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+namespace {
+
+// Qt's own diagnostics (fonts, plugins, window hints) are not the program's: only real
+// failures reach standard error.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  }
+}
+
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// One application object per process; tests run many programs in one.
+QApplication& Application(int argc, char** argv) {
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  qInstallMessageHandler(QuietMessages);
+  static int storedArgc = argc;
+  static QApplication application(storedArgc, argv);
+  static QTranslator translator;
+  if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&translator);
+  }
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  return application;
+}
+
+}  // namespace
+
+int RunOnDesktop(int argc, char** argv, ui::ProgramEntry entry, script::ScriptDriver* driver) {
+  if (!HasDisplay()) {
+    // A script needs no screen; a person does.
+    if (driver == nullptr) {
+      std::fprintf(stderr, "%s: there is no display to show the program on (DISPLAY is not set)\n",
+                   argc > 0 ? argv[0] : "program");
+      return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  Application(argc, argv);
+  DesktopHost host(driver);
+  ui::SetHost(&host);
+  const int result = entry();
+  ui::SetHost(nullptr);
+  return result;
+}
+
+}  // namespace qtui
+
+namespace qtui {
+
+ui::ScriptRun RunScriptOnDesktop(std::string_view script, ui::ProgramEntry entry) {
+  static char name[] = "cell-test";
+  static char* argv[] = {name, nullptr};
+  ui::ScriptRun run;
+  run.status = script::RunScripted(
+      script,
+      [&run](const std::string& line) {
+        run.transcript += line;
+        run.transcript += '\n';
+      },
+      [entry](script::ScriptDriver& driver) { return RunOnDesktop(1, argv, entry, &driver); });
+  return run;
+}
+
+}  // namespace qtui

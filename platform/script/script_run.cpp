@@ -1,0 +1,47 @@
+#include "platform/script/script_run.h"
+
+#include "platform/gfx3d/device_settings.h"
+#include "platform/script/program_main.h"
+#include "platform/script/script_host.h"
+#include "platform/ui/transcript.h"
+
+namespace script {
+
+int RunScripted(std::string_view script, std::function<void(const std::string&)> sink,
+                const std::function<int(ScriptDriver&)>& run) {
+  ui::ClearErrors();
+  gfx3d::Settings() = gfx3d::DeviceSettings{};
+  ui::SetTranscriptSink(std::move(sink));
+  ScriptDriver driver(script);
+  driver.Start();
+  const int result = run(driver);
+  const int status = driver.Finish(result);
+  ui::SetTranscriptSink(nullptr);
+  return status;
+}
+
+int RunUnderScriptHost(ScriptDriver& driver, int (*entry)()) {
+  ScriptHost host(driver);
+  ui::SetHost(&host);
+  const int result = entry();
+  ui::SetHost(nullptr);
+  return result;
+}
+
+}  // namespace script
+
+namespace ui {
+
+ScriptRun RunScript(std::string_view script, ProgramEntry entry) {
+  ScriptRun run;
+  run.status = script::RunScripted(
+      script,
+      [&run](const std::string& line) {
+        run.transcript += line;
+        run.transcript += '\n';
+      },
+      [entry](script::ScriptDriver& driver) { return script::RunUnderScriptHost(driver, entry); });
+  return run;
+}
+
+}  // namespace ui
