@@ -91,20 +91,26 @@ void PrintTo(const Conversion& c, std::ostream* out) { *out << c.label; }
 class ConverterConversionTest : public ConverterScriptTest,
                                 public testing::WithParamInterface<Conversion> {};
 
-TEST_P(ConverterConversionTest, ReportsAndWritesTheConvertedFile) {
+TEST_P(ConverterConversionTest, ReportsAndWritesTheConvertedFileUnderEitherHost) {
   dir_.Write("old.dat", GetParam().old);
-  const ProgramRun run = Run("file $DIR/old.dat\nreply ok\nfile $DIR/out\n");
-  EXPECT_EQ(run.transcript, Dir(R"T($OPEN "$DIR/old.dat"
+  for (const char* host : kHosts) {
+    SCOPED_TRACE(host);
+    std::filesystem::remove(dir_.path() / "out.mxb");
+    RunOptions options;
+    options.host = host;
+    const ProgramRun run = Run("file $DIR/old.dat\nreply ok\nfile $DIR/out\n", options);
+    EXPECT_EQ(run.transcript, Dir(R"T($OPEN "$DIR/old.dat"
 msgbox owner=none caption="LoadFile()" buttons=ok text=")T" +
-                                GetParam().report + R"T(" -> ok
+                                  GetParam().report + R"T(" -> ok
 filedialog owner=none title="保存" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=0 -> "$DIR/out"
 exit 0
 )T"));
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"old.dat", "out.mxb"}));
-  const std::string output = dir_.Read("out.mxb");
-  ASSERT_EQ(output.size(), CellFileImage::kSize);
-  EXPECT_TRUE(output == GetParam().expected);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"old.dat", "out.mxb"}));
+    const std::string output = dir_.Read("out.mxb");
+    ASSERT_EQ(output.size(), CellFileImage::kSize);
+    EXPECT_TRUE(output == GetParam().expected);
+  }
 }
 
 std::string FullTables() {
@@ -164,14 +170,19 @@ void PrintTo(const NoOutput& c, std::ostream* out) { *out << c.label; }
 class ConverterNoOutputTest : public ConverterScriptTest,
                               public testing::WithParamInterface<NoOutput> {};
 
-TEST_P(ConverterNoOutputTest, WritesNothing) {
+TEST_P(ConverterNoOutputTest, WritesNothingUnderEitherHost) {
   if (!GetParam().old.empty()) dir_.Write("old.dat", GetParam().old);
   std::filesystem::create_directory(dir_.path() / "folder.dat");
   const std::vector<std::string> before = Entries();
-  const ProgramRun run = Run(GetParam().script);
-  EXPECT_EQ(run.transcript, Dir(GetParam().transcript));
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(Entries(), before);
+  for (const char* host : kHosts) {
+    SCOPED_TRACE(host);
+    RunOptions options;
+    options.host = host;
+    const ProgramRun run = Run(GetParam().script, options);
+    EXPECT_EQ(run.transcript, Dir(GetParam().transcript));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Entries(), before);
+  }
 }
 
 const std::string kNamed = SmallOldFile(true).bytes();

@@ -69,17 +69,23 @@ class ImporterScriptTest : public testing::Test {
   std::vector<std::string> inputs_;
 };
 
-TEST_F(ImporterScriptTest, ImportsTheHeaderNamesIntoACopyOfTheDataFile) {
-  const ProgramRun run = Run(R"(file $DIR/names.h
+TEST_F(ImporterScriptTest, ImportsTheHeaderNamesIntoACopyOfTheDataFileUnderEitherHost) {
+  for (const char* host : kHosts) {
+    SCOPED_TRACE(host);
+    std::filesystem::remove(dir_.path() / "out.mxb");
+    RunOptions options;
+    options.host = host;
+    const ProgramRun run = Run(R"(file $DIR/names.h
 reply ok
 reply ok
 file $DIR/in.mxb
 reply ok
 file $DIR/out
-)");
-  EXPECT_EQ(
-      run.transcript,
-      Dir(R"(filedialog owner=none title="cell名が定義されているヘッダーファイルを選択" filter="ヘッダーファイル(*.h)|*.h|すべて(*.*)|*.*" mustexist=1 -> "$DIR/names.h"
+)",
+                               options);
+    EXPECT_EQ(
+        run.transcript,
+        Dir(R"(filedialog owner=none title="cell名が定義されているヘッダーファイルを選択" filter="ヘッダーファイル(*.h)|*.h|すべて(*.*)|*.*" mustexist=1 -> "$DIR/names.h"
 msgbox owner=none caption="" buttons=okcancel text="4個の定義が見つかりました" -> ok
 msgbox owner=none caption="" buttons=ok text="データが入っているMXBファイルを選択してください" -> ok
 filedialog owner=none title="開く" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=1 -> "$DIR/in.mxb"
@@ -87,11 +93,12 @@ msgbox owner=none caption="" buttons=ok text="保存先のMXBファイルを選�
 filedialog owner=none title="保存" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=0 -> "$DIR/out"
 exit 0
 )"));
-  EXPECT_EQ(run.status, 0);
-  EXPECT_FALSE(dir_.Exists("out"));
-  const std::string output = dir_.Read("out.mxb");
-  ASSERT_EQ(output.size(), CellFileImage::kSize);
-  EXPECT_TRUE(output == ExpectedOutput());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(dir_.Exists("out"));
+    const std::string output = dir_.Read("out.mxb");
+    ASSERT_EQ(output.size(), CellFileImage::kSize);
+    EXPECT_TRUE(output == ExpectedOutput());
+  }
 }
 
 TEST_F(ImporterScriptTest, HeaderWithoutDefinitionsGivesAnEmptyNamesBlock) {
@@ -142,11 +149,16 @@ class ImporterEarlyEndTest : public ImporterScriptTest,
   }
 };
 
-TEST_P(ImporterEarlyEndTest, WritesNothing) {
-  const ProgramRun run = Run(GetParam().script);
-  EXPECT_EQ(run.transcript, Dir(GetParam().transcript));
-  EXPECT_EQ(run.status, 0);
-  ExpectNothingWritten();
+TEST_P(ImporterEarlyEndTest, WritesNothingUnderEitherHost) {
+  for (const char* host : kHosts) {
+    SCOPED_TRACE(host);
+    RunOptions options;
+    options.host = host;
+    const ProgramRun run = Run(GetParam().script, options);
+    EXPECT_EQ(run.transcript, Dir(GetParam().transcript));
+    EXPECT_EQ(run.status, 0);
+    ExpectNothingWritten();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -71,8 +71,12 @@ class IgnoreSigpipe {
       setrlimit(RLIMIT_FSIZE, &limit);
     }
   }
-  char* const argv[] = {const_cast<char*>(executable.c_str()), const_cast<char*>("--ui-script"),
-                        const_cast<char*>("-"), nullptr};
+  char* const argv[] = {const_cast<char*>(executable.c_str()),
+                        const_cast<char*>("--ui-script"),
+                        const_cast<char*>("-"),
+                        const_cast<char*>("--ui-host"),
+                        const_cast<char*>(options.host.c_str()),
+                        nullptr};
   execv(executable.c_str(), argv);
   _exit(127);
 }

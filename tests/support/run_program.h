@@ -1,5 +1,5 @@
-// Runs a built program under the script host, as a user of the command line would:
-// `PROGRAM --ui-script -` with the script on standard input.
+// Runs a built program from a script, as a user of the command line would:
+// `PROGRAM --ui-script - --ui-host HOST` with the script on standard input.
 #pragma once
 
 #include <chrono>
@@ -22,7 +22,12 @@ struct RunOptions {
   // When set, no file the program writes may grow past this many bytes: a write beyond
   // it fails as on a full disk.
   std::optional<uint64_t> fileSizeLimit;
+  // The host that shows the program: "script" (headless) or "qt" (the desktop, offscreen).
+  std::string host = "script";
 };
+
+// Both hosts must give the same transcript for the same script.
+inline constexpr const char* kHosts[] = {"script", "qt"};
 
 ProgramRun RunScripted(const std::string& executable, std::string_view script,
                        const RunOptions& options = {});
