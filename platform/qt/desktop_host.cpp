@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -470,6 +471,9 @@ bool HasDisplay() {
 // One application object per process; tests run many programs in one.
 QApplication& Application(int argc, char** argv) {
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  // Qt makes its input device registry on first use, which would be after this static
+  // application and so destroyed before it: make it first.
+  QInputDevice::devices();
   qInstallMessageHandler(QuietMessages);
   static int storedArgc = argc;
   static QApplication application(storedArgc, argv);
