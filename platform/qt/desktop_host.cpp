@@ -503,6 +503,9 @@ int RunOnDesktop(int argc, char** argv, ui::ProgramEntry entry, script::ScriptDr
   ui::SetHost(&host);
   const int result = entry();
   ui::SetHost(nullptr);
+  // The closed dialogs' widgets go now: one left for the static application's destructor at
+  // exit would be destroyed after Qt's own statics.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return result;
 }
 
