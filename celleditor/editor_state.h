@@ -1,0 +1,58 @@
+// What the cell editor works on: the four tables of the document and the editing state of
+// dialog 101, process-wide for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "celldata/cell_data.h"
+
+namespace ui {
+struct Window;
+}
+
+// What a mouse gesture in the preview edits; the values are those of the mode radios in
+// their order.
+enum class CellEditMode : int32_t {
+  Move = 0,    // 移動: a layer's position
+  Rect = 1,    // 矩形編集: a rubber band for a judgement rectangle
+  Center = 2,  // 重心指定: the centre of gravity
+  Rotate = 3,  // 回転: a layer's angle
+  ScaleX = 4,  // 拡大縮小(X)
+  ScaleY = 5,  // 拡大縮小(Y)
+};
+
+struct EditorState {
+  int currentCell = 0;   // 0..1023
+  int currentLayer = 0;  // 0..7, radio "1".."8"
+  CellEditMode editMode = CellEditMode::Move;
+  int zoomIndex = -1;    // zoom radio 0..5; -1 until the dialog starts
+  int testFlipX = 0;     // 左右反転(テスト)
+  int testFlipY = 0;     // 上下反転(テスト)
+  int skipLinked = 0;    // ﾘﾝｸｾﾙを飛ばす: single steps pass over continuation cells
+  CellDef copiedCell{};  // コピー / 貼り付け; all zero bytes until the first copy
+  HitRectSet copiedHits{};
+  ui::Window* dialog = nullptr;   // dialog 101
+  ui::Window* preview = nullptr;  // the preview window
+  // The preview's background colour (0xAARRGGBB). There is no renderer yet to clear to it,
+  // so the background radios keep their choice here; the renderer will take it over.
+  uint32_t clearColor = 0xFF000000u;
+  // The text of edit 1027 that matches the current cell's stored name bytes: the text last
+  // shown for the cell, or last stored from the box. A name is stored only when the box
+  // holds something else, so looking at a cell never rewrites its bytes.
+  std::string shownName;
+};
+
+extern EditorState editorState;
+
+// The document, entry n of names and hitSets belonging to cell n.
+extern CellTable cells;
+extern RectTable rects;
+extern HitSetTable hitSets;
+extern CellNameTable names;
+
+// Cell pixels per preview pixel of a zoom index: 4, 2, 1.5, 1, 0.5, 0.25; 1 for any other.
+float ZoomFactor(int zoomIndex);
+
+// Layer currentLayer of cell currentCell.
+CellPart& CurrentPart();

@@ -1,0 +1,90 @@
+#include "celleditor/numbers.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/ui/ui.h"
+
+namespace {
+
+// The C locale, made once for the strtod of the whole run.
+class ClassicLocale {
+ public:
+  ClassicLocale() : locale_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {}
+  ~ClassicLocale() {
+    if (locale_ != static_cast<locale_t>(0)) freelocale(locale_);
+  }
+  ClassicLocale(const ClassicLocale&) = delete;
+  ClassicLocale& operator=(const ClassicLocale&) = delete;
+  locale_t get() const { return locale_; }
+
+ private:
+  locale_t locale_;
+};
+
+bool IsCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+std::string NumberText(ui::Window* dialog, int id) {
+  std::string text = ui::GetItemText(dialog, id);
+  if (text.size() > kNumberTextBytes) text.resize(kNumberTextBytes);
+  return text;
+}
+
+int ParseInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  constexpr int64_t kLimit = int64_t{1} << 31;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (text[i] - '0'), kLimit);
+  }
+  if (negative) value = -value;
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+double ParseReal(std::string_view text) {
+  static const ClassicLocale classic;
+  const std::string terminated(text);  // strtod reads up to a NUL, never past the text
+  if (classic.get() == static_cast<locale_t>(0)) return 0.0;
+  return strtod_l(terminated.c_str(), nullptr, classic.get());
+}
+
+float ToSingle(double value) {
+  if (std::isnan(value)) return std::copysign(std::numeric_limits<float>::quiet_NaN(), value);
+  if (std::fabs(value) > FLT_MAX) {
+    // Half a unit of the last place above FLT_MAX rounds up to infinity.
+    const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    const float magnitude =
+        std::fabs(value) >= overflow ? std::numeric_limits<float>::infinity() : FLT_MAX;
+    return std::copysign(magnitude, static_cast<float>(std::signbit(value) ? -1 : 1));
+  }
+  return static_cast<float>(value);
+}
+
+std::string FormatInt(int value) { return std::to_string(value); }
+
+std::string FormatReal(double value) {
+  // Room for the 309 integer digits of the largest double, the point and six decimals.
+  char buffer[DBL_MAX_10_EXP + 16];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  if (result.ec != std::errc()) return {};
+  return std::string(buffer, result.ptr);
+}

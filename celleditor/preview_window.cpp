@@ -1,0 +1,253 @@
+#include "celleditor/preview_window.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "celldata/cell_data.h"
+#include "celleditor/editor_state.h"
+#include "platform/ui/draw.h"
+
+PreviewDrag previewDrag;
+int previewWidth = 0;
+int previewHeight = 0;
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 360;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+// One pixel of scale drag: 1.001 and its single-precision reciprocal.
+const float kScaleUp = std::bit_cast<float>(0x3F8020C5u);
+const float kScaleDown = std::bit_cast<float>(0x3F7FBE87u);
+
+// A preview coordinate as cell space at the current zoom, truncated toward zero.
+int32_t ToCell(int pixel, int origin) {
+  const float f = ZoomFactor(editorState.zoomIndex);
+  return static_cast<int32_t>(f * static_cast<float>(pixel - origin));
+}
+
+void EraseLine() {
+  const PreviewDrag& d = previewDrag;
+  if (d.bandShown) DrawBandLine(editorState.preview, d.startX, d.startY, d.endX, d.endY);
+}
+
+void EraseRect() {
+  const PreviewDrag& d = previewDrag;
+  if (d.bandShown) DrawBandRect(editorState.preview, d.startX, d.startY, d.endX, d.endY);
+}
+
+void ShowLine() {
+  const PreviewDrag& d = previewDrag;
+  DrawBandLine(editorState.preview, d.startX, d.startY, d.endX, d.endY);
+  previewDrag.bandShown = true;
+}
+
+// A stored word moved by a pixel difference. Words from a file may lie anywhere, so the sum
+// wraps as the 32-bit word does instead of overflowing.
+int32_t Moved(int32_t word, int pixels) {
+  return static_cast<int32_t>(static_cast<uint32_t>(word) + static_cast<uint32_t>(pixels));
+}
+
+// A scale multiplied once per pixel of the drag, in single precision step by step.
+float Scaled(float scale, int pixels) {
+  for (int i = 0; i < pixels; ++i) scale *= kScaleUp;
+  for (int i = 0; i < -pixels; ++i) scale *= kScaleDown;
+  return scale;
+}
+
+void ButtonDown(int px, int py) {
+  PreviewDrag& d = previewDrag;
+  d.dragging = true;
+  switch (editorState.editMode) {
+    case CellEditMode::Center: {
+      CellDef& cell = cells[editorState.currentCell];
+      cell.centerX = ToCell(px, kPreviewOriginX);
+      cell.centerY = ToCell(py, kPreviewOriginY);
+      InvalidatePreview();
+      return;
+    }
+    case CellEditMode::Rect:
+      EraseRect();  // the flag stays: the band is now an empty one at the new point
+      break;
+    default:
+      break;
+  }
+  d.startX = d.endX = px;
+  d.startY = d.endY = py;
+}
+
+void MouseMove(int px, int py) {
+  PreviewDrag& d = previewDrag;
+  if (!d.dragging) return;
+  switch (editorState.editMode) {
+    case CellEditMode::Move:
+      EraseLine();
+      d.endX = px;
+      d.endY = py;
+      ShowLine();
+      break;
+    case CellEditMode::Rect:
+      EraseRect();
+      d.endX = px;
+      d.endY = py;
+      DrawBandRect(editorState.preview, d.startX, d.startY, d.endX, d.endY);
+      d.bandShown = true;
+      break;
+    case CellEditMode::Rotate:
+    case CellEditMode::ScaleX:
+      EraseLine();
+      d.endX = px;
+      ShowLine();
+      break;
+    case CellEditMode::ScaleY:
+      EraseLine();
+      d.endY = py;
+      ShowLine();
+      break;
+    case CellEditMode::Center:
+      break;
+  }
+}
+
+void ButtonUp(int px, int py) {
+  PreviewDrag& d = previewDrag;
+  if (!d.dragging) return;
+  d.dragging = false;
+  CellPart& part = CurrentPart();
+  switch (editorState.editMode) {
+    case CellEditMode::Move:
+      EraseLine();
+      d.endX = px;
+      d.endY = py;
+      d.bandShown = false;
+      // One preview pixel is one cell pixel of movement at every zoom.
+      part.x = Moved(part.x, d.endX - d.startX);
+      part.y = Moved(part.y, d.endY - d.startY);
+      InvalidatePreview();
+      break;
+    case CellEditMode::Rect:
+      // The band stays on the screen for the judgement-rectangle buttons.
+      d.endX = px;
+      d.endY = py;
+      break;
+    case CellEditMode::Center:
+      break;
+    case CellEditMode::Rotate:
+      EraseLine();
+      d.endX = px;
+      part.angle = Moved(part.angle, d.endX - d.startX);
+      InvalidatePreview();
+      break;
+    case CellEditMode::ScaleX:
+      EraseLine();
+      d.endX = px;
+      part.scaleX = Scaled(part.scaleX, d.endX - d.startX);
+      InvalidatePreview();
+      break;
+    case CellEditMode::ScaleY:
+      EraseLine();
+      d.endY = py;
+      part.scaleY = Scaled(part.scaleY, d.endY - d.startY);  // a downward drag enlarges
+      InvalidatePreview();
+      break;
+  }
+}
+
+// Draws with a one-pixel black pen that inverts, then puts the context back as it was.
+class BandPen {
+ public:
+  explicit BandPen(ui::Window* window) : context_(window) {
+    previousOp_ = context_.SetRasterOp(ui::RasterOp::Not);
+    previousPen_ = context_.SetPenColour(kBlack);
+  }
+  ~BandPen() {
+    context_.SetPenColour(previousPen_);
+    context_.SetRasterOp(previousOp_);
+  }
+  BandPen(const BandPen&) = delete;
+  BandPen& operator=(const BandPen&) = delete;
+  ui::DeviceContext& context() { return context_; }
+
+ private:
+  ui::WindowContext context_;
+  ui::RasterOp previousOp_;
+  uint32_t previousPen_;
+};
+
+}  // namespace
+
+ui::Window* CreatePreviewWindow(ui::Window* dialog) {
+  ui::ChildWindowSpec spec;
+  spec.className = "child";
+  spec.title = "child";
+  spec.x = 5;
+  spec.y = 5;
+  spec.width = kWidth;
+  spec.height = kHeight;
+  spec.background = kWhite;
+  editorState.preview = ui::CreateChildWindow(dialog, spec, &PreviewWndProc);
+  return editorState.preview;
+}
+
+intptr_t PreviewWndProc(ui::Window* window, const ui::Message& message) {
+  switch (message.type) {
+    case ui::MessageType::Create:
+      previewWidth = kWidth;
+      previewHeight = kHeight;
+      // The renderer is created and initialised for this window here once there is one;
+      // until then the preview shows its white background only.
+      return 0;
+    case ui::MessageType::Destroy:
+      return 0;
+    case ui::MessageType::Paint:
+      PaintPreview(window);
+      return 0;
+    case ui::MessageType::LButtonDown:
+      ButtonDown(ui::PointerX(message), ui::PointerY(message));
+      return 0;
+    case ui::MessageType::MouseMove:
+      MouseMove(ui::PointerX(message), ui::PointerY(message));
+      return 0;
+    case ui::MessageType::LButtonUp:
+      ButtonUp(ui::PointerX(message), ui::PointerY(message));
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void InvalidatePreview() { ui::Invalidate(editorState.preview, nullptr, true); }
+
+void PaintPreview(ui::Window* window) {
+  // A repainted window carries no band.
+  previewDrag.bandShown = false;
+  // The frame of the renderer is drawn here once there is one; the erase has already
+  // filled the window with its background.
+  ui::PaintContext paint(window);
+}
+
+ui::Rect GetBandRect() {
+  const PreviewDrag& d = previewDrag;
+  return {
+      std::min(d.startX, d.endX) - kPreviewOriginX, std::min(d.startY, d.endY) - kPreviewOriginY,
+      std::max(d.startX, d.endX) - kPreviewOriginX, std::max(d.startY, d.endY) - kPreviewOriginY};
+}
+
+void DrawBandRect(ui::Window* window, int x0, int y0, int x1, int y1) {
+  BandPen pen(window);
+  ui::DeviceContext& dc = pen.context();
+  dc.MoveTo(x0, y0);
+  dc.LineTo(x0, y1);
+  dc.LineTo(x1, y1);
+  dc.LineTo(x1, y0);
+  dc.LineTo(x0, y0);
+}
+
+void DrawBandLine(ui::Window* window, int x0, int y0, int x1, int y1) {
+  BandPen pen(window);
+  ui::DeviceContext& dc = pen.context();
+  dc.MoveTo(x0, y0);
+  dc.LineTo(x1, y1);
+}
