@@ -131,6 +131,7 @@ void StartBody(ui::Window* dialog) {
   Idle();
   Seen().initial = std::move(Seen().commands);
   Seen().commands.clear();
+  Seen().bodyRan = true;
   if (runBody && *runBody) (*runBody)(dialog, widget);
   EndOpenDialogs();
 }
@@ -219,8 +220,7 @@ int RunOnDesktop(const ui::DialogTemplate& dialogTemplate, const Hooks& hooks, c
   runTemplate = nullptr;
   runHooks = nullptr;
   runBody = nullptr;
-  // The closed dialogs' widgets go now, not at some later test's event loop.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (!Seen().bodyRan) ADD_FAILURE() << "the dialog was not shown (is QT_QPA_PLATFORM set?)";
   return result;
 }
 

@@ -33,6 +33,7 @@ struct Record {
   int dialogPaints = 0;
   int childPaints = 0;
   std::vector<std::string> mismatches;  // widget and record disagreed at a command
+  bool bodyRan = false;
 };
 
 Record& Seen();
@@ -40,7 +41,8 @@ Record& Seen();
 using Body = std::function<void(ui::Window* dialog, qtui::DialogWidget* widget)>;
 
 // Runs the dialog modally under the Qt host. The body runs once the dialog is shown, active
-// and idle; dialogs still open after it are ended with -1. Returns the dialog's result.
+// and idle; dialogs still open after it are ended with -1. Returns the dialog's result. A run
+// whose body never ran (no display, the dialog never shown) is a test failure.
 int RunOnDesktop(const ui::DialogTemplate& dialogTemplate, const Hooks& hooks, const Body& body);
 
 // Lets the host run until the program is idle again: queued paints are delivered.

@@ -19,6 +19,8 @@ mouse up 10 12
 mouse down 500 4
 scroll v linedown
 scroll v track 5
+reply yes
+click 10
 key esc
 )";
 
@@ -35,6 +37,9 @@ debug "child move 10,12\n"
 debug "child up 10,12\n"
 debug "child vscroll 1 0\n"
 debug "child vscroll 4 5\n"
+debug "command 10 clicked\n"
+msgbox owner=904 caption="probe" buttons=yesno text="続けますか" -> yes
+debug "answer yes\n"
 debug "command 2 clicked\n"
 dialog 904 end 3
 exit 3

@@ -1,6 +1,7 @@
 // A small program for the host tests: one dialog with an edit box, a check box, a list box, a
-// button and a child window with scroll bars, telling through debug output every command and
-// every child message it receives. Run as `qt_script_probe --ui-script FILE --ui-host HOST`.
+// button that asks a question and a child window with scroll bars, telling through debug output
+// every command and every child message it receives. Run as `qt_script_probe --ui-script FILE
+// --ui-host HOST`.
 #include <array>
 #include <string>
 
@@ -84,6 +85,10 @@ bool DialogProc(ui::Window* dialog, const ui::Message& message) {
   if (message.type != ui::MessageType::Command) return false;
   ui::DebugOutput("command " + std::to_string(message.id) + " " +
                   NotificationName(message.notification) + "\n");
+  if (message.id == kPush) {
+    const ui::Answer answer = ui::MessageBox(dialog, "続けますか", "probe", ui::Buttons::YesNo);
+    ui::DebugOutput(answer == ui::Answer::Yes ? "answer yes\n" : "answer no\n");
+  }
   if (message.id == 2) ui::EndDialog(dialog, 3);
   return true;
 }
