@@ -169,5 +169,23 @@ TEST_F(BandPixelsTest, RectModeDrawsAnInvertedOutlineThatTheNextPressRemoves) {
   });
 }
 
+// The background colour goes to the renderer; choosing one repaints the preview, which
+// takes the band with it.
+TEST_F(BandPixelsTest, BackgroundRadiosRepaintThePreview) {
+  std::string script = Click(kRectMode), body = RectNumber(0);
+  for (const int radio : {kBlack, kPurple, kCyan, kWhite}) {
+    const std::string snap = "out_" + std::to_string(radio) + ".png";
+    script += Drag(20, 20, 60, 70) + "snap $DIR/out_band.png\n" + Click(radio) + ShowId(radio) +
+              ShowId(kWhite) + "snap $DIR/" + snap + "\n";
+    body += Check(radio, true) + Check(kWhite, radio == kWhite);
+  }
+  RunBoth(script, body, [&] {
+    ExpectPixels("out_band.png", Outline(20, 20, 60, 70));
+    for (const int radio : {kBlack, kPurple, kCyan, kWhite}) {
+      ExpectPixels("out_" + std::to_string(radio) + ".png", Nothing);
+    }
+  });
+}
+
 }  // namespace
 }  // namespace editor_test
