@@ -58,7 +58,9 @@ QScrollBar* ChildWidget::MakeBar(ui::ScrollBar bar) {
     if (syncing_) return;
     const ui::ScrollRequest request = RequestOf(action);
     if (request != ui::ScrollRequest::EndScroll) {
-      ScrollRequested(bar, request, scrollBar->sliderPosition());
+      // The thumb position means something only while the thumb is dragged.
+      const bool thumb = request == ui::ScrollRequest::ThumbTrack;
+      ScrollRequested(bar, request, thumb ? scrollBar->sliderPosition() : 0);
     }
   });
   connect(scrollBar, &QAbstractSlider::sliderReleased, this, [this, bar, scrollBar] {
@@ -90,7 +92,7 @@ void ChildWidget::SyncScrollBar(ui::ScrollBar bar) {
   scrollBar->setValue(info.position);
   scrollBar->setSliderPosition(info.position);
   // Disabled, not hidden, when everything fits.
-  scrollBar->setEnabled(info.max - info.min + 1 > info.page);
+  scrollBar->setEnabled(last > info.min);
   syncing_ = false;
 }
 

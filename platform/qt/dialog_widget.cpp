@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +40,11 @@ class ReportingRadioButton final : public QRadioButton {
 QRect PixelRect(const ui::ControlTemplate& source) {
   return QRect(ui::DialogUnitsToPixelsX(source.x), ui::DialogUnitsToPixelsY(source.y),
                ui::DialogUnitsToPixelsX(source.width), ui::DialogUnitsToPixelsY(source.height));
+}
+
+int SelectedRow(const QListWidget& list) {
+  const QList<QListWidgetItem*> selected = list.selectedItems();
+  return selected.isEmpty() ? -1 : list.row(selected.front());
 }
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), text.size()); }
@@ -108,15 +114,24 @@ QWidget* DialogWidget::MakeControl(const ui::Control& control, const QFont& font
       list->setVerticalScrollBarPolicy(
           (control.style & ui::kStyleVScroll) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
       list->setUniformItemSizes(true);
-      connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
-        if (dialog_ && !syncing_) ui::input::Select(*dialog_, id, row);
+      // The selection, not the current row: the focus moving in sets a current row without
+      // selecting, and a click moves the current row before it selects.
+      connect(list, &QListWidget::itemSelectionChanged, this, [this, id, list] {
+        if (dialog_ == nullptr || syncing_) return;
+        const ui::Control* record = dialog_->FindControl(id);
+        const int row = SelectedRow(*list);
+        if (record != nullptr && record->selection != row) ui::input::Select(*dialog_, id, row);
       });
       widget = list;
       break;
     }
     case ui::ControlKind::Label: {
       auto* label = new QLabel(text, this);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      // A label shorter than one line of the face (8 units are 12 pixels, its line 13) is
+      // centred: the line's empty top row is cut instead of the "_" at its bottom.
+      const bool shorterThanALine =
+          ui::DialogUnitsToPixelsY(control.source->height) < QFontMetrics(font).height();
+      label->setAlignment(Qt::AlignLeft | (shorterThanALine ? Qt::AlignVCenter : Qt::AlignTop));
       widget = label;
       break;
     }
@@ -161,7 +176,13 @@ void DialogWidget::SyncControl(const ui::Control& control) {
     for (size_t i = static_cast<size_t>(list->count()); i < control.lines.size(); ++i) {
       list->addItem(FromUtf8(control.lines[i]));
     }
-    if (list->currentRow() != control.selection) list->setCurrentRow(control.selection);
+    if (SelectedRow(*list) != control.selection) {
+      if (control.selection < 0) {
+        list->clearSelection();
+      } else {
+        list->setCurrentRow(control.selection);
+      }
+    }
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     if (button->text() != text) button->setText(text);
     if (button->isCheckable()) button->setChecked(control.checked);
