@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -54,14 +53,6 @@ std::string Quoted(const std::string& text) {
     out += c;
   }
   return out + "\"";
-}
-
-// The Qt host can crash in the application's destructor, after the program has ended and
-// the transcript is complete, once a dialog owned by another has been shown (a window of
-// Qt's left for static destruction). That fault lies in the host's exit, not in the
-// program; it is tolerated here only in exactly that shape until the host is mended.
-bool KnownQtExitCrash(const std::string& host, const ProgramRun& run) {
-  return host == "qt" && run.signal == SIGSEGV && run.transcript.ends_with("\nexit 0\n");
 }
 
 }  // namespace
@@ -214,10 +205,8 @@ void EditorScriptTest::RunBothExact(const std::string& script, const std::string
     options.host = host;
     const ProgramRun run = RunScripted(CELL_EDITOR, Dir(script), options);
     EXPECT_EQ(run.transcript, Dir(transcript));
-    if (!KnownQtExitCrash(host, run)) {
-      EXPECT_EQ(run.status, 0) << run.errors;
-      EXPECT_EQ(run.signal, 0) << run.errors;
-    }
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.signal, 0) << run.errors;
     if (after) after();
   }
 }

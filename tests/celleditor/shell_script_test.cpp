@@ -51,7 +51,7 @@ TEST_P(ModeButtonsTest, JudgementButtonsFollowTheEditMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Modes, ModeButtonsTest,
+    EditorModes, ModeButtonsTest,
     testing::Values(ModeCase{"Rect", {kRectMode}, true}, ModeCase{"Move", {kMove}, false},
                     ModeCase{"Center", {kCenter}, false}, ModeCase{"Rotate", {kRotate}, false},
                     ModeCase{"ScaleX", {kScaleX}, false}, ModeCase{"ScaleY", {kScaleY}, false},
@@ -134,7 +134,7 @@ TEST_P(CloseTest, EndsWithoutAQuestion) {
           RectNumber(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, CloseTest, testing::Values("key esc", "close"),
+INSTANTIATE_TEST_SUITE_P(EditorCommand2, CloseTest, testing::Values("key esc", "close"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param[0] == 'k' ? "Esc" : "CloseBox");
                          });
