@@ -19,6 +19,8 @@ std::string FilterText(const std::vector<FileFilter>& filters) {
 
 Answer MessageBox(Window* owner, std::string_view text, std::string_view caption, Buttons buttons,
                   Icon icon) {
+  // A prompt's own loop delivers the paints that are due, as the desktop's does.
+  DeliverPaints();
   const MessageBoxResult result =
       CurrentHost().AskMessageBox({owner, text, caption, buttons, icon});
   if (TranscriptActive()) {
@@ -33,6 +35,7 @@ Answer MessageBox(Window* owner, std::string_view text, std::string_view caption
 }
 
 std::optional<std::string> ChooseFile(const FileDialogRequest& request) {
+  DeliverPaints();
   FileDialogResult result = CurrentHost().AskFile(request);
   if (TranscriptActive()) {
     std::string line = "filedialog owner=" + WindowName(request.owner) +
