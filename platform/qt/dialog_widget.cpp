@@ -135,9 +135,16 @@ QWidget* DialogWidget::MakeControl(const ui::Control& control, const QFont& font
       widget = label;
       break;
     }
-    case ui::ControlKind::GroupBox:
-      widget = new QGroupBox(text, this);
+    case ui::ControlKind::GroupBox: {
+      auto* group = new QGroupBox(text, this);
+      // The frame through the middle of the title, as the templates were laid out for.
+      group->setStyleSheet(QStringLiteral(
+          "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+          "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+          " left: 6px; padding: 0 1px; }"));
+      widget = group;
       break;
+    }
   }
   widget->setFont(font);
   widget->setGeometry(PixelRect(*control.source));
