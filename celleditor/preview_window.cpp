@@ -179,15 +179,15 @@ class BandPen {
 }  // namespace
 
 ui::Window* CreatePreviewWindow(ui::Window* dialog) {
-  ui::ChildWindowSpec spec;
-  spec.className = "child";
-  spec.title = "child";
-  spec.x = 5;
-  spec.y = 5;
-  spec.width = kWidth;
-  spec.height = kHeight;
-  spec.background = kWhite;
-  editorState.preview = ui::CreateChildWindow(dialog, spec, &PreviewWndProc);
+  ui::ChildWindowSpec layout;
+  layout.className = "child";
+  layout.title = "child";
+  layout.x = 5;
+  layout.y = 5;
+  layout.width = kWidth;
+  layout.height = kHeight;
+  layout.background = kWhite;
+  editorState.preview = ui::CreateChildWindow(dialog, layout, &PreviewWndProc);
   return editorState.preview;
 }
 
