@@ -1,0 +1,16 @@
+#include "recteditor/rect_editor.h"
+
+RectEditorState rectEditorState;
+
+CellTable cells;
+RectTable rects;
+HitSetTable hitSets;
+CellNameTable names;
+
+bool IsDefinedRect(const RectDef& rect) {
+  return rect.bitmap != 0 || rect.x1 != rect.x2 || rect.y1 != rect.y2;
+}
+
+bool IsBlankRect(const RectDef& rect) {
+  return rect.bitmap == 0 && rect.x1 == 0 && rect.y1 == 0 && rect.x2 == 0 && rect.y2 == 0;
+}
