@@ -167,11 +167,11 @@ int Load256Bitmapbits(std::vector<uint32_t>* picture, int32_t* width, int32_t* h
     columns = static_cast<uint64_t>(info.width);
     rows = info.height > 0 ? static_cast<uint64_t>(info.height)
                            : uint64_t{0} - static_cast<uint64_t>(static_cast<int64_t>(info.height));
-    if (columns * rows * 4 > kMaxPictureBytes) {
-      Report(kLoadPrefix, "画像が大きすぎる(256MBまで)\n");
+    stride = (columns + 3) / 4 * 4;
+    if (stride * rows > kMaxRowBytes) {
+      Report(kLoadPrefix, "画像が大きすぎる\n");
       return 0;
     }
-    stride = (columns + 3) / 4 * 4;
 
     // The palette lies between the info header and the pixel rows; the colours are
     // already in hand, so it is only passed over.

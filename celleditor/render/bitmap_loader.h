@@ -15,9 +15,10 @@ using Palette = std::array<uint32_t, 256>;
 // (palette then unchanged).
 int GetPallet(const char* fileName, Palette* palette);
 
-// The largest picture handed out, in bytes (4 per pixel): 256 MiB, e.g. 8192 x 8192 or
-// 16384 x 4096. A bitmap that would need more is refused, never allocated.
-inline constexpr uint64_t kMaxPictureBytes = uint64_t{256} << 20;
+// The largest block of stored pixel rows (stride x rows) a bitmap may have: 64 MiB, e.g.
+// 8192 x 8192, so the picture stays within 256 MiB. Beyond it a bitmap is refused, never
+// allocated; the rect editor's bitmap slots take the same bitmaps.
+inline constexpr uint64_t kMaxRowBytes = uint64_t{64} << 20;
 
 // Reads the 8-bit bitmap `fileName` as width x height 32-bit values, top row first, each
 // row exactly width values long. The colours come from the palette of `paletteFileName`, or

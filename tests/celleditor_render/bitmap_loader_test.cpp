@@ -300,12 +300,15 @@ TEST_F(BitmapLoaderTest, PictureReadLinesInOrder) {
       {"width 0", sized(0, 2), {kL + "幅が0以下\n"}},
       {"width -3", sized(-3, 2), {kL + "幅が0以下\n"}},
       {"height 0", sized(3, 0), {kL + "高さが0\n"}},
-      {"past the limit", sized(16384, 4097), {kL + "画像が大きすぎる(256MBまで)\n"}},
-      {"past the limit top down", sized(16384, -4097), {kL + "画像が大きすぎる(256MBまで)\n"}},
-      {"lowest height", sized(1, INT32_MIN), {kL + "画像が大きすぎる(256MBまで)\n"}},
-      {"widest", sized(INT32_MAX, 1), {kL + "画像が大きすぎる(256MBまで)\n"}},
+      {"past the limit", sized(16384, 4097), {kL + "画像が大きすぎる\n"}},
+      {"past the limit top down", sized(16384, -4097), {kL + "画像が大きすぎる\n"}},
+      {"lowest height", sized(1, INT32_MIN), {kL + "画像が大きすぎる\n"}},
+      {"widest", sized(INT32_MAX, 1), {kL + "画像が大きすぎる\n"}},
+      // The padding counts: 5 x 8388609 is a 160 MiB picture but rows of 8 bytes.
+      {"padded past the limit", sized(5, 8388609), {kL + "画像が大きすぎる\n"}},
       // At the limit the size is fine; only the rows are missing.
       {"at the limit", sized(16384, 4096), {kL + "ファイルの読み込みに失敗(3)\n"}},
+      {"padded at the limit", sized(5, -8388608), {kL + "ファイルの読み込みに失敗(3)\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
