@@ -24,7 +24,8 @@ inline constexpr uint64_t kMaxRowBytes = uint64_t{64} << 20;
 // row exactly width values long. The colours come from the palette of `paletteFileName`, or
 // of the bitmap itself when that is null. A bitmap stored top row first (negative height)
 // is loaded right side up, and `height` is then its number of rows.
-// 1 with the three outputs stored, or 0 with none of them written.
+// 1 with the three outputs stored, or 0 with none of them written. The picture is a vector
+// the caller owns, so nothing is freed by hand.
 // The renderer calls this as its own operation (CDirectDraw::Load256Bitmapbits); it touches
 // none of the renderer's state, so it lives here as a plain function.
 int Load256Bitmapbits(std::vector<uint32_t>* picture, int32_t* width, int32_t* height,
