@@ -59,8 +59,7 @@ int InterpolateCells(ui::Window* dialog) {
   if (n < 1) return Stop(dialog, "十分な「間」がありません");
 
   // The whole gap is tested, cells that no whole group covers included.
-  if (!GapIsEmpty(c + e, d) &&
-      !Ask(dialog, "間が空じゃないけど、続行してもイイデスカ？", "確認")) {
+  if (!GapIsEmpty(c + e, d) && !Ask(dialog, "間が空じゃないけど、続行してもイイデスカ？", "確認")) {
     return 0;
   }
   const std::string summary =

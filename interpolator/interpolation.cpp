@@ -62,11 +62,9 @@ int32_t InterpolateInt(int32_t start, int32_t end, int j, int n) {
 }
 
 float InterpolateFloat(float start, float end, int j, int n) {
+  const double difference = static_cast<double>(end) - static_cast<double>(start);
   const float divisor = static_cast<float>(n + 1);
-  const double value = (static_cast<double>(end) - static_cast<double>(start)) * j /
-                           static_cast<double>(divisor) +
-                       static_cast<double>(start);
-  return static_cast<float>(value);
+  return static_cast<float>(difference * j / divisor + start);
 }
 
 std::string GroupHeadName(std::string_view prefix, int j) {

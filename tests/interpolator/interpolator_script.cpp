@@ -1,0 +1,199 @@
+#include "tests/interpolator/interpolator_script.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace interpolator_test {
+namespace {
+
+const char kFilter[] = R"T(filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*")T";
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Where an offset of a cell data file lies, in words a reader of a failure can use.
+std::string Place(size_t offset) {
+  std::ostringstream out;
+  if (offset < CellFileImage::kNames) {
+    out << "header byte " << offset;
+  } else if (offset < CellFileImage::kRects) {
+    const size_t at = offset - CellFileImage::kNames;
+    out << "name of cell " << at / 64 << ", byte " << at % 64;
+  } else if (offset < CellFileImage::kCells) {
+    const size_t at = offset - CellFileImage::kRects;
+    out << "rect " << at / 28 << ", word " << at % 28 / 4;
+  } else if (offset < CellFileImage::kHits) {
+    const size_t at = offset - CellFileImage::kCells;
+    const size_t word = at % 236 / 4;
+    out << "cell " << at / 236 << ", ";
+    if (word < 56) {
+      out << "layer " << word / 7 << ", word " << word % 7;
+    } else {
+      out << "word " << word;
+    }
+  } else {
+    const size_t at = offset - CellFileImage::kHits;
+    out << "hit set of cell " << at / 144 << ", word " << at % 144 / 4;
+  }
+  return out.str();
+}
+
+// A transcript line of a `list` command: "list ID INDEX TEXT".
+bool ParseListLine(const std::string& line, int& id, size_t& index, std::string& text) {
+  int consumed = 0;
+  if (std::sscanf(line.c_str(), "list %d %zu %n", &id, &index, &consumed) != 2 || consumed == 0) {
+    return false;
+  }
+  text = line.substr(static_cast<size_t>(consumed));
+  return true;
+}
+
+// Takes the lines of every `list` command out of a transcript, leaving one line in place of
+// each run of them.
+std::string FoldListings(const std::string& transcript, std::vector<Listing>& listings) {
+  std::istringstream in(transcript);
+  std::string folded, line, text;
+  bool open = false;
+  const auto close = [&] {
+    if (!open) return;
+    folded += "list " + std::to_string(listings.back().id) + " (" +
+              std::to_string(listings.back().lines.size()) + " lines)\n";
+    open = false;
+  };
+  while (std::getline(in, line)) {
+    int id = 0;
+    size_t index = 0;
+    if (!ParseListLine(line, id, index, text)) {
+      close();
+      folded += line + "\n";
+      continue;
+    }
+    if (index == 0) {
+      close();
+      listings.push_back({id, {}});
+      open = true;
+    } else if (!open || listings.back().id != id || listings.back().lines.size() != index) {
+      ADD_FAILURE() << "list line out of order: " << line;
+      continue;
+    }
+    listings.back().lines.push_back(text);
+  }
+  close();
+  return folded;
+}
+
+}  // namespace
+
+std::string Select(int start, int end) {
+  return "select " + std::to_string(kStartList) + " " + std::to_string(start) + "\nselect " +
+         std::to_string(kEndList) + " " + std::to_string(end) + "\n";
+}
+std::string Type(const std::string& prefix) {
+  return "type " + std::to_string(kPrefix) + " " + Quoted(prefix) + "\n";
+}
+std::string Interpolate(const std::vector<std::string>& replies) {
+  std::string lines;
+  for (const std::string& reply : replies) lines += "reply " + reply + "\n";
+  return lines + "click " + std::to_string(kInterpolate) + "\n";
+}
+std::string SaveAs(const std::string& name) {
+  return "file $DIR/" + name + "\nclick " + std::to_string(kSave) + "\n";
+}
+std::string Show(int id) { return "show " + std::to_string(id) + "\n"; }
+
+std::string Stopped(const std::string& text) {
+  return "msgbox owner=101 caption=\"補間処理中止\" buttons=ok text=" + Quoted(text) + " -> ok\n";
+}
+std::string GapQuestion(const std::string& answer) {
+  return "msgbox owner=101 caption=\"確認\" buttons=yesno text=" + Quoted(kGapNotEmpty) + " -> " +
+         answer + "\n";
+}
+std::string Summary(int c, int d, int e, const std::string& answer) {
+  return "msgbox owner=101 caption=\"情報\" buttons=yesno text=" +
+         Quoted(std::to_string(c) + "～" + std::to_string(d) + "(リンク数" + std::to_string(e) +
+                ")\n") +
+         " -> " + answer + "\n";
+}
+std::string Saved(const std::string& name) {
+  return std::string("filedialog owner=101 title=\"保存\" ") + kFilter + " mustexist=0 -> \"$DIR/" +
+         name + "\"\n";
+}
+std::string ListState(int id, int selected) {
+  return "control " + std::to_string(id) +
+         " kind=list text=\"\" checked=0 enabled=1 selected=" + std::to_string(selected) +
+         " count=1024\n";
+}
+std::string Opened(const std::string& name) {
+  return std::string("filedialog owner=none title=\"開く\" ") + kFilter +
+         " mustexist=1 -> \"$DIR/" + name + "\"\ndialog 101 open\n";
+}
+
+std::string ListLine(int k, const std::string& name) {
+  return Quoted(std::to_string(k) + " - " + name);
+}
+
+CellFileImage Fresh() {
+  CellFileImage image;
+  image.BlankScales();
+  return image;
+}
+
+std::string InterpolatorScriptTest::Dir(const std::string& text) const {
+  return ReplaceAll(text, "$DIR", dir_.path().string());
+}
+
+void InterpolatorScriptTest::RunBoth(const std::string& script, const std::string& transcript,
+                                     const AfterRun& after) {
+  for (const char* host : kHosts) {
+    SCOPED_TRACE(host);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      if (entry.path().filename().string().starts_with("out")) {
+        std::filesystem::remove_all(entry.path());
+      }
+    }
+    RunOptions options;
+    options.host = host;
+    const ProgramRun run = RunScripted(CELL_INTERPOLATOR, Dir(script), options);
+    std::vector<Listing> listings;
+    EXPECT_EQ(FoldListings(run.transcript, listings), Dir(transcript));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.signal, 0) << run.errors;
+    if (after) after(listings);
+  }
+}
+
+void InterpolatorScriptTest::RunWith(const std::string& input, const std::string& script,
+                                     const std::string& body, const AfterRun& after) {
+  RunBoth("file $DIR/" + input + "\n" + script, Opened(input) + body + kClosed, after);
+}
+
+void InterpolatorScriptTest::Write(const std::string& name, const CellFileImage& image) const {
+  dir_.Write(name, image.bytes());
+}
+
+void InterpolatorScriptTest::ExpectFile(const std::string& name, const CellFileImage& image) const {
+  const std::string actual = dir_.Read(name);
+  const std::string& expected = image.bytes();
+  ASSERT_EQ(actual.size(), expected.size()) << name;
+  const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin());
+  if (a == actual.end()) return;
+  const size_t offset = static_cast<size_t>(a - actual.begin());
+  ADD_FAILURE() << name << " differs first at offset 0x" << std::hex << offset << std::dec << " ("
+                << Place(offset) << "): 0x" << std::hex
+                << static_cast<int>(static_cast<unsigned char>(*a)) << " instead of 0x"
+                << static_cast<int>(static_cast<unsigned char>(*e));
+}
+
+}  // namespace interpolator_test
