@@ -1,0 +1,232 @@
+// The device's calls: failure points, settings, textures and their surfaces, formats.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/gfx3d/device_fixture.h"
+
+namespace {
+
+using gfx3d::FailurePoint;
+using gfx3d::Format;
+using gfx3d::Result;
+
+void Fail(FailurePoint point) { gfx3d::Settings().fail[static_cast<int>(point)] = true; }
+
+TEST_F(DeviceTest, EveryFailurePointFailsItsCallOnly) {
+  MakeDevice(4, 4);
+  std::unique_ptr<gfx3d::Texture> texture;
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, Format::A1R5G5B5, &texture), Result::Ok);
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), Result::Ok);
+
+  struct Case {
+    FailurePoint point;
+    Result (*call)(DeviceTest& t, gfx3d::Texture& texture, gfx3d::TextureSurface& surface);
+  };
+  const Case cases[] = {
+      {FailurePoint::Create,
+       [](DeviceTest&, gfx3d::Texture&, gfx3d::TextureSurface&) {
+         std::unique_ptr<gfx3d::System> s;
+         const Result r = gfx3d::System::Create(&s);
+         EXPECT_EQ(s == nullptr, r != Result::Ok);
+         return r;
+       }},
+      {FailurePoint::DisplayMode,
+       [](DeviceTest& t, gfx3d::Texture&, gfx3d::TextureSurface&) {
+         gfx3d::DisplayMode mode;
+         const Result r = t.system->GetDisplayMode(&mode);
+         if (r == Result::Ok) {
+           EXPECT_EQ(mode.format, Format::X8R8G8B8);
+         }
+         return r;
+       }},
+      {FailurePoint::Device,
+       [](DeviceTest& t, gfx3d::Texture&, gfx3d::TextureSurface&) {
+         gfx3d::PresentParameters params;
+         params.backBufferWidth = params.backBufferHeight = 2;
+         std::unique_ptr<gfx3d::Device> d;
+         return t.system->CreateDevice(nullptr, params, &d);
+       }},
+      {FailurePoint::Caps,
+       [](DeviceTest& t, gfx3d::Texture&, gfx3d::TextureSurface&) {
+         gfx3d::Caps caps;
+         return t.system->GetCaps(&caps);
+       }},
+      {FailurePoint::Texture,
+       [](DeviceTest& t, gfx3d::Texture&, gfx3d::TextureSurface&) {
+         std::unique_ptr<gfx3d::Texture> made;
+         const Result r = t.device->CreateTexture(4, 4, 1, Format::A1R5G5B5, &made);
+         EXPECT_EQ(made == nullptr, r != Result::Ok);
+         return r;
+       }},
+      {FailurePoint::Surface,
+       [](DeviceTest&, gfx3d::Texture& texture, gfx3d::TextureSurface&) {
+         std::unique_ptr<gfx3d::TextureSurface> s;
+         return texture.GetSurfaceLevel(0, &s);
+       }},
+      {FailurePoint::Describe,
+       [](DeviceTest&, gfx3d::Texture&, gfx3d::TextureSurface& surface) {
+         gfx3d::SurfaceDesc desc;
+         return surface.GetDesc(&desc);
+       }},
+      {FailurePoint::Lock,
+       [](DeviceTest&, gfx3d::Texture&, gfx3d::TextureSurface& surface) {
+         gfx3d::LockedRect locked;
+         const Result r = surface.LockRect(&locked);
+         if (r == Result::Ok) {
+           EXPECT_EQ(surface.UnlockRect(), Result::Ok);
+         }
+         return r;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.point));
+    gfx3d::Settings() = {};
+    EXPECT_EQ(c.call(*this, *texture, *surface), Result::Ok);
+    Fail(c.point);
+    EXPECT_EQ(c.call(*this, *texture, *surface), Result::Failed);
+    for (const Case& other : cases) {  // the other calls still work
+      if (other.point != c.point) {
+        EXPECT_EQ(other.call(*this, *texture, *surface), Result::Ok);
+      }
+    }
+  }
+}
+
+TEST_F(DeviceTest, CapsAndTextureSizesFollowTheSettings) {
+  MakeDevice(4, 4);
+  gfx3d::Caps caps;
+  ASSERT_EQ(system->GetCaps(&caps), Result::Ok);
+  EXPECT_EQ(caps.maxTextureWidth, 2048u);
+  EXPECT_EQ(caps.maxTextureHeight, 2048u);
+  gfx3d::Settings().maxTextureWidth = 64;
+  gfx3d::Settings().maxTextureHeight = 128;
+  ASSERT_EQ(system->GetCaps(&caps), Result::Ok);
+  EXPECT_EQ(caps.maxTextureWidth, 64u);
+  EXPECT_EQ(caps.maxTextureHeight, 128u);
+  std::unique_ptr<gfx3d::Texture> texture;
+  EXPECT_EQ(device->CreateTexture(64, 128, 1, Format::A1R5G5B5, &texture), Result::Ok);
+  EXPECT_NE(device->CreateTexture(128, 64, 1, Format::A1R5G5B5, &texture), Result::Ok);
+  EXPECT_NE(device->CreateTexture(64, 256, 1, Format::A1R5G5B5, &texture), Result::Ok);
+}
+
+TEST_F(DeviceTest, ForcedFormatReplacesTheAskedOne) {
+  MakeDevice(4, 4);
+  struct Case {
+    uint32_t forced;
+    int pitch;  // of a 6-texel row
+  };
+  for (const Case c : {Case{25, 12}, Case{21, 24}, Case{22, 24}, Case{27, 8}}) {
+    SCOPED_TRACE(c.forced);
+    gfx3d::Settings().forcedFormat = c.forced;
+    std::unique_ptr<gfx3d::Texture> texture;
+    ASSERT_EQ(device->CreateTexture(6, 3, 1, Format::A8R8G8B8, &texture), Result::Ok);
+    std::unique_ptr<gfx3d::TextureSurface> surface;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), Result::Ok);
+    gfx3d::SurfaceDesc desc;
+    ASSERT_EQ(surface->GetDesc(&desc), Result::Ok);
+    EXPECT_EQ(static_cast<uint32_t>(desc.format), c.forced);
+    EXPECT_EQ(desc.width, 6u);
+    EXPECT_EQ(desc.height, 3u);
+    gfx3d::LockedRect locked;
+    ASSERT_EQ(surface->LockRect(&locked), Result::Ok);
+    EXPECT_EQ(locked.pitch, c.pitch);
+    EXPECT_EQ(surface->UnlockRect(), Result::Ok);
+  }
+  gfx3d::Settings().forcedFormat = 99;  // no such texture format
+  std::unique_ptr<gfx3d::Texture> texture;
+  EXPECT_NE(device->CreateTexture(4, 4, 1, Format::A8R8G8B8, &texture), Result::Ok);
+}
+
+TEST_F(DeviceTest, TexturesHaveOneLevelAndOneLockAtATime) {
+  MakeDevice(4, 4);
+  std::unique_ptr<gfx3d::Texture> texture;
+  EXPECT_NE(device->CreateTexture(4, 4, 2, Format::A1R5G5B5, &texture), Result::Ok);
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, Format::A1R5G5B5, &texture), Result::Ok);
+  EXPECT_EQ(texture->LevelCount(), 1u);
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  EXPECT_EQ(texture->GetSurfaceLevel(1, &surface), Result::InvalidCall);
+  ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), Result::Ok);
+  gfx3d::LockedRect locked;
+  ASSERT_EQ(surface->LockRect(&locked), Result::Ok);
+  EXPECT_EQ(surface->LockRect(&locked), Result::InvalidCall);
+  EXPECT_EQ(surface->UnlockRect(), Result::Ok);
+  EXPECT_EQ(surface->UnlockRect(), Result::InvalidCall);
+  texture.reset();  // the surface keeps the texels
+  ASSERT_EQ(surface->LockRect(&locked), Result::Ok);
+  std::memset(locked.bits, 0xFF, static_cast<size_t>(locked.pitch) * 4);
+  EXPECT_EQ(surface->UnlockRect(), Result::Ok);
+}
+
+TEST_F(DeviceTest, TexelsWidenByBitReplication) {
+  struct Case {
+    Format format;
+    uint32_t raw;
+    uint32_t argb;
+  };
+  const Case cases[] = {
+      {Format::A1R5G5B5, 0x8000 | 31 << 10 | 16 << 5 | 1, 0xFFFF8408},
+      {Format::A1R5G5B5, 0x7FFF, 0x00FFFFFF},
+      {Format::X1R5G5B5, 1 << 10, 0xFF080000},
+      {Format::R5G6B5, 17 << 11 | 33 << 5 | 9, 0xFF8C864A},
+      {Format::A4R4G4B4, 0x9A5F, 0x99AA55FF},
+      {Format::X4R4G4B4, 0x9A5F, 0xFFAA55FF},
+      {Format::A8R3G3B2, 0x80AB, 0x80B649FF},
+      {Format::A8R8G8B8, 0x12345678, 0x12345678},
+      {Format::X8R8G8B8, 0x12345678, 0xFF345678},
+  };
+  MakeDevice(2, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    uint8_t bytes[4];
+    std::memcpy(bytes, &c.raw, 4);
+    EXPECT_EQ(gfx3d::DecodeTexel(c.format, bytes), c.argb);
+    // And as drawn: an opaque white vertex colour with blending off shows the texel.
+    device->SetRenderState(gfx3d::RenderState::AlphaBlendEnable, 0);
+    auto texture = MakeTexture(1, 1, c.format, {c.raw});
+    Quad(0, 0, 1, 1, 0, 0xFFFFFFFF, texture.get());
+    EXPECT_EQ(Pixel(0, 0), c.argb | 0xFF000000u);
+  }
+}
+
+TEST_F(DeviceTest, CallsOutOfOrderOrWithBadArgumentsAreRefused) {
+  MakeDevice(4, 4);
+  const gfx3d::Vertex line[2] = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {3, 0, 0, 0xFFFFFFFF, 0, 0}};
+  EXPECT_EQ(device->BeginScene(), Result::InvalidCall) << "already in a scene";
+  EXPECT_EQ(device->Present(), Result::InvalidCall) << "inside a scene";
+  EXPECT_EQ(device->DrawPrimitiveUP(gfx3d::PrimitiveType::LineList, 1, line, 20),
+            Result::InvalidCall);
+  EXPECT_EQ(device->SetVertexShader(0x102), Result::InvalidCall);
+  EXPECT_EQ(device->EndScene(), Result::Ok);
+  EXPECT_EQ(device->DrawPrimitiveUP(gfx3d::PrimitiveType::LineList, 1, line, 24),
+            Result::InvalidCall);
+  EXPECT_EQ(device->Present(), Result::Ok);
+  EXPECT_TRUE(LitPixels().empty());
+}
+
+TEST_F(DeviceTest, DefaultsAreTheFixedFunctionOnes) {
+  gfx3d::Settings() = {};
+  ASSERT_EQ(gfx3d::System::Create(&system), Result::Ok);
+  gfx3d::PresentParameters params;
+  params.backBufferWidth = 2;
+  params.backBufferHeight = 2;
+  params.enableAutoDepthStencil = true;
+  params.autoDepthStencilFormat = Format::D16;
+  ASSERT_EQ(system->CreateDevice(nullptr, params, &device), Result::Ok);
+  uint32_t value = 0;
+  device->GetRenderState(gfx3d::RenderState::ZFunc, &value);
+  EXPECT_EQ(value, static_cast<uint32_t>(gfx3d::Compare::LessEqual));
+  device->GetRenderState(gfx3d::RenderState::ZEnable, &value);
+  EXPECT_EQ(value, 1u);
+  device->GetRenderState(gfx3d::RenderState::AlphaBlendEnable, &value);
+  EXPECT_EQ(value, 0u);
+  params.autoDepthStencilFormat = Format::A8R8G8B8;
+  std::unique_ptr<gfx3d::Device> other;
+  EXPECT_EQ(system->CreateDevice(nullptr, params, &other), Result::InvalidCall);
+  params.backBufferWidth = 0;  // no window to take the size from
+  params.autoDepthStencilFormat = Format::D16;
+  EXPECT_EQ(system->CreateDevice(nullptr, params, &other), Result::InvalidCall);
+}
+
+}  // namespace
