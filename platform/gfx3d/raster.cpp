@@ -11,13 +11,26 @@ namespace gfx3d {
 namespace {
 
 constexpr int kSubpixel = 256;
-constexpr int kMaxClipped = 12;             // 3 vertices + one per clip plane
-constexpr double kPointBias = 1.0 / 256.0;  // towards the texel centre, in texels
+constexpr int kMaxClipped = 12;  // 3 vertices + one per clip plane
+// Point sampling looks this far right of and below the pixel centre, so that a centre on
+// a texel edge takes the texel on the side the fill rule covers: at 1:1 each pixel shows
+// exactly its texel, whichever way the quad is turned or mirrored.
+constexpr double kPointNudge = 1.0 / 256.0;  // pixels
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// floor for values already clamped to a range that fits; cheaper than the library call.
+int64_t Floor(double value) {
+  const int64_t i = static_cast<int64_t>(value);
+  return value < static_cast<double>(i) ? i - 1 : i;
+}
+
+uint32_t RoundChannel(double c) {  // 0 to 255
+  return static_cast<uint32_t>(std::clamp(c, 0.0, 255.0) + 0.5);
+}
 
 // Screen extent allowed before geometry is cut at a guard band; keeps the fixed-point
 // edge arithmetic far from overflow while never cutting anything visible.
@@ -101,6 +114,9 @@ struct Shader {
   Blend src = Blend::One, dst = Blend::Zero;
   bool depthTest = false, depthWrite = false;
   Compare zfunc = Compare::LessEqual;
+  double pointBias = 0;                // texels added to point-sampled coordinates (lines)
+  uint32_t modulateFor = 0xFFFFFFFFu;  // the vertex colour the table below is for
+  uint8_t modulate[3][256];
 
   int64_t Wrap(int64_t i, int64_t n) const {
     if (pow2) return i & (n - 1);
@@ -109,21 +125,21 @@ struct Shader {
   }
 
   uint32_t Point(double u, double v) const {
-    const double s = std::clamp(u * static_cast<double>(texW) + kPointBias, -1e9, 1e9);
-    const double t = std::clamp(v * static_cast<double>(texH) + kPointBias, -1e9, 1e9);
-    const int64_t x = Wrap(static_cast<int64_t>(std::floor(s)), texW);
-    const int64_t y = Wrap(static_cast<int64_t>(std::floor(t)), texH);
+    const double s = std::clamp(u * static_cast<double>(texW) + pointBias, -1e9, 1e9);
+    const double t = std::clamp(v * static_cast<double>(texH) + pointBias, -1e9, 1e9);
+    const int64_t x = Wrap(Floor(s), texW);
+    const int64_t y = Wrap(Floor(t), texH);
     return texels[y * texW + x];
   }
 
   uint32_t Bilinear(double u, double v) const {
     const double s = std::clamp(u * static_cast<double>(texW) - 0.5, -1e9, 1e9);
     const double t = std::clamp(v * static_cast<double>(texH) - 0.5, -1e9, 1e9);
-    const double s0 = std::floor(s), t0 = std::floor(t);
-    const uint32_t fx = static_cast<uint32_t>(std::lround((s - s0) * 256.0));
-    const uint32_t fy = static_cast<uint32_t>(std::lround((t - t0) * 256.0));
-    const int64_t x0 = Wrap(static_cast<int64_t>(s0), texW), x1 = Wrap(x0 + 1, texW);
-    const int64_t y0 = Wrap(static_cast<int64_t>(t0), texH), y1 = Wrap(y0 + 1, texH);
+    const int64_t s0 = Floor(s), t0 = Floor(t);
+    const uint32_t fx = static_cast<uint32_t>((s - static_cast<double>(s0)) * 256.0 + 0.5);
+    const uint32_t fy = static_cast<uint32_t>((t - static_cast<double>(t0)) * 256.0 + 0.5);
+    const int64_t x0 = Wrap(s0, texW), x1 = Wrap(x0 + 1, texW);
+    const int64_t y0 = Wrap(t0, texH), y1 = Wrap(y0 + 1, texH);
     const uint32_t c00 = texels[y0 * texW + x0], c10 = texels[y0 * texW + x1];
     const uint32_t c01 = texels[y1 * texW + x0], c11 = texels[y1 * texW + x1];
     const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy);
@@ -177,29 +193,30 @@ struct Shader {
     return false;
   }
 
-  // One pixel: depth test, texture x diffuse, blend, write. diffuse is 0xAARRGGBB.
-  void Pixel(size_t index, double z, double u, double v, uint32_t diffuse) const {
-    if (depthTest) {
-      const uint16_t zq = static_cast<uint16_t>(std::lround(std::clamp(z, 0.0, 1.0) * 65535.0));
-      uint16_t& stored = d->depth[index];
-      if (!Passes(zfunc, zq, stored)) return;
-      if (depthWrite) stored = zq;
+  // Depth test (and write); false when the pixel is hidden.
+  bool Depth(size_t index, double z) const {
+    if (!depthTest) return true;
+    const uint16_t zq = static_cast<uint16_t>(std::clamp(z, 0.0, 1.0) * 65535.0 + 0.5);
+    uint16_t& stored = d->depth[index];
+    if (zfunc == Compare::LessEqual ? zq > stored : !Passes(zfunc, zq, stored)) return false;
+    if (depthWrite) stored = zq;
+    return true;
+  }
+
+  // Texture colour x diffuse colour, texture alpha; the diffuse colour without a texture.
+  uint32_t Colour(uint32_t t, uint32_t diffuse) const {
+    if (diffuse == 0xFFFFFFFFu) return t;
+    uint32_t colour = t & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t c = ((t >> shift) & 255) * ((diffuse >> shift) & 255);
+      colour |= ((c + 127) / 255) << shift;
     }
-    uint32_t colour = diffuse;
-    if (texels != nullptr) {
-      const uint32_t t = linear ? Bilinear(u, v) : Point(u, v);
-      if (diffuse == 0xFFFFFFFFu) {
-        colour = t;
-      } else {
-        colour = t & 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8) {
-          const uint32_t c = ((t >> shift) & 255) * ((diffuse >> shift) & 255);
-          colour |= ((c + 127) / 255) << shift;
-        }
-      }
-    }
+    return colour;
+  }
+
+  // Blends into the back buffer, which keeps no alpha: it reads as opaque.
+  void Write(size_t index, uint32_t colour) const {
     uint32_t& target = d->colour[index];
-    // The back buffer keeps no alpha: it reads as opaque.
     if (!blend) {
       target = colour | 0xFF000000u;
       return;
@@ -218,13 +235,97 @@ struct Shader {
     }
     target = out | 0xFF000000u;
   }
+
+  // One pixel: depth test, texture x diffuse, blend, write. diffuse is 0xAARRGGBB.
+  void Pixel(size_t index, double z, double u, double v, uint32_t diffuse) const {
+    if (!Depth(index, z)) return;
+    if (texels == nullptr) {
+      Write(index, diffuse);
+      return;
+    }
+    Write(index, Colour(linear ? Bilinear(u, v) : Point(u, v), diffuse));
+  }
+
+  // A run of pixels with one colour and texture coordinates linear along it (no
+  // perspective): the frame's usual case. attr and step hold z, u, v.
+  void FlatSpan(size_t index, int64_t count, const double* attr, const double* step,
+                uint32_t diffuse) {
+    if (texels == nullptr || linear) {
+      for (int64_t n = 0; n < count; ++n, ++index) {
+        const double k = static_cast<double>(n);
+        Pixel(index, attr[0] + step[0] * k, attr[1] + step[1] * k, attr[2] + step[2] * k, diffuse);
+      }
+      return;
+    }
+    // Point sampling: texel coordinates with the bias folded in, the vertex colour
+    // applied through the table, and one depth for a span at one depth.
+    const bool white = diffuse == 0xFFFFFFFFu;
+    if (!white && diffuse != modulateFor) {
+      modulateFor = diffuse;
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t dc = (diffuse >> (8 * c)) & 255;
+        for (uint32_t t = 0; t < 256; ++t) {
+          modulate[c][t] = static_cast<uint8_t>((t * dc + 127) / 255);
+        }
+      }
+    }
+    const double w = static_cast<double>(texW), h = static_cast<double>(texH);
+    const double s0 = attr[1] * w, ds = step[1] * w;
+    const double t0 = attr[2] * h, dt = step[2] * h;
+    const bool plainBlend = blend && src == Blend::SrcAlpha && dst == Blend::InvSrcAlpha;
+    const bool oneDepth = step[0] == 0.0 && depthTest && zfunc == Compare::LessEqual;
+    const uint16_t zq = static_cast<uint16_t>(std::clamp(attr[0], 0.0, 1.0) * 65535.0 + 0.5);
+    uint16_t* depth = d->depth.data();
+    // Texel coordinates step in 32.32 fixed point when the texture wraps by masking and
+    // the steps are small (magnification), from a start wrapped into the texture.
+    constexpr double kOne = 4294967296.0;
+    const bool stepped =
+        pow2 && std::abs(ds) <= 4 && std::abs(dt) <= 4 && std::abs(s0) < 1e9 && std::abs(t0) < 1e9;
+    int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
+    if (stepped) {
+      sf = static_cast<int64_t>((s0 - std::floor(s0 / w) * w) * kOne);
+      tf = static_cast<int64_t>((t0 - std::floor(t0 / h) * h) * kOne);
+      dsf = static_cast<int64_t>(ds * kOne);
+      dtf = static_cast<int64_t>(dt * kOne);
+    }
+    const int64_t maskX = texW - 1, maskY = texH - 1;
+    for (int64_t n = 0; n < count; ++n, ++index, sf += dsf, tf += dtf) {
+      const double k = static_cast<double>(n);
+      if (oneDepth) {
+        if (zq > depth[index]) continue;
+        if (depthWrite) depth[index] = zq;
+      } else if (!Depth(index, attr[0] + step[0] * k)) {
+        continue;
+      }
+      int64_t x, y;
+      if (stepped) {
+        x = (sf >> 32) & maskX;
+        y = (tf >> 32) & maskY;
+      } else {
+        x = Wrap(Floor(std::clamp(s0 + ds * k, -1e9, 1e9)), texW);
+        y = Wrap(Floor(std::clamp(t0 + dt * k, -1e9, 1e9)), texH);
+      }
+      uint32_t colour = texels[y * texW + x];
+      if (!white) {
+        colour = (colour & 0xFF000000u) | uint32_t{modulate[2][(colour >> 16) & 255]} << 16 |
+                 uint32_t{modulate[1][(colour >> 8) & 255]} << 8 | modulate[0][colour & 255];
+      }
+      if (plainBlend) {
+        const uint32_t a = colour >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+          d->colour[index] = colour;
+          continue;
+        }
+      }
+      Write(index, colour);
+    }
+  }
 };
 
 uint32_t PackColour(double a, double r, double g, double b) {
-  auto channel = [](double c) {
-    return static_cast<uint32_t>(std::lround(std::clamp(c, 0.0, 255.0)));
-  };
-  return (channel(a) << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+  return (RoundChannel(a) << 24) | (RoundChannel(r) << 16) | (RoundChannel(g) << 8) |
+         RoundChannel(b);
 }
 
 Shader MakeShader(DeviceState& d, bool minify) {
@@ -288,7 +389,10 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* v[3], int64_t area2) {
     const double rho2 = std::max(ux * ux + vx * vx, uy * uy + vy * vy);
     minify = rho2 > 1.002;
   }
-  const Shader shader = MakeShader(d, minify);
+  Shader shader = MakeShader(d, minify);
+  if (shader.texels != nullptr && !shader.linear) {
+    for (int i : {1, 2, 7}) base[i] += kPointNudge * (ddx[i] + ddy[i]);
+  }
 
   // Edges, with the top-left rule as a bias on the others.
   struct Edge {
@@ -329,6 +433,10 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* v[3], int64_t area2) {
     double start[8];
     for (int i = 0; i < 8; ++i) start[i] = base[i] + ddx[i] * lx + ddy[i] * ry;
     size_t index = static_cast<size_t>(py) * d.width + static_cast<size_t>(left);
+    if (!perspective && flatColour) {
+      shader.FlatSpan(index, right - left + 1, start, ddx, flat);
+      continue;
+    }
     for (int64_t n = 0; n <= right - left; ++n, ++index) {
       const double k = static_cast<double>(n);
       const double z = start[0] + ddx[0] * k;
@@ -389,7 +497,8 @@ void DrawLine(DeviceState& d, const ClipVertex& v0, const ClipVertex& v1) {
   }
   const ScreenVertex s0 = Project(d, a), s1 = Project(d, b);
   const bool perspective = s0.invW != s1.invW;
-  const Shader shader = MakeShader(d, false);
+  Shader shader = MakeShader(d, false);
+  shader.pointBias = kPointNudge;
   const int64_t dx = s1.x - s0.x, dy = s1.y - s0.y;
   if (dx == 0 && dy == 0) return;
   const bool yMajor = std::llabs(dy) >= std::llabs(dx);

@@ -61,6 +61,23 @@ TEST_F(DeviceTest, PreviewCameraAtOneToOnePutsTexelZeroOnTheCellOrigin) {
   }
 }
 
+TEST_F(DeviceTest, MirroredQuadAtOneToOneShowsEachTexelOnceReversed) {
+  MakeDevice(480, 360);
+  UsePreviewCamera(-1.0f);
+  const float k = 2.0f / 360.0f;
+  const auto texels = Numbered(16, 4);
+  auto texture = MakeTexture(16, 4, Format::A8R8G8B8, texels);
+  // Reflected in the plane (-1, 0, 0, d) with d half the width: mirrored in place.
+  device->SetTransform(gfx3d::TransformState::World, gfx3d::Reflection({-1, 0, 0, 16 * k * 0.5f}));
+  Quad(0, 0, 16 * k, 4 * k, 0, 0xFFFFFFFF, texture.get());
+  EXPECT_EQ(LitPixels().size(), 16u * 4u);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      EXPECT_EQ(Pixel(240 + x, 240 + y), texels[y * 16 + 15 - x]) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(DeviceTest, VertexColourMultipliesTheTexture) {
   MakeDevice(4, 4);
   auto texture = MakeTexture(1, 1, Format::A8R8G8B8, {0xFFFF8040});
@@ -148,6 +165,25 @@ TEST_F(NearPlane, FloorReachingBehindTheEyeIsCutAtTheNearPlane) {
     for (int x = 0; x < 20; ++x) {
       ASSERT_EQ(Pixel(x, y), y >= 11 && y <= 19 ? 0xFFFFFFFFu : kBackground) << x << "," << y;
     }
+  }
+}
+
+TEST_F(NearPlane, WhatLiesBetweenTheEyeAndTheNearPlaneIsCut) {
+  // A wall at distance 0.5 would fill the view; a slope y = 1.5 - d from distance 0.5
+  // to 3 keeps only what lies beyond distance 1.
+  Quad(-1, -1, 1, 1, -0.5f, 0xFFFFFFFF, nullptr);
+  EXPECT_TRUE(LitPixels().empty());
+  const gfx3d::Vertex slope[4] = {{-9, 1, -0.5f, 0xFFFFFFFF, 0, 0},
+                                  {9, 1, -0.5f, 0xFFFFFFFF, 0, 0},
+                                  {-9, -1.5f, -3, 0xFFFFFFFF, 0, 0},
+                                  {9, -1.5f, -3, 0xFFFFFFFF, 0, 0}};
+  device->SetTexture(0, nullptr);
+  ASSERT_EQ(device->DrawPrimitiveUP(gfx3d::PrimitiveType::TriangleStrip, 2, slope, 24),
+            gfx3d::Result::Ok);
+  // Cut at distance 1 (y = 0.5, row 10 - 5 = 5) and ending at distance 3 (y = -1.5,
+  // row 10 + 5 = 15): rows 5 to 14.
+  for (int y = 0; y < 20; ++y) {
+    EXPECT_EQ(Pixel(10, y), y >= 5 && y <= 14 ? 0xFFFFFFFFu : kBackground) << y;
   }
 }
 
