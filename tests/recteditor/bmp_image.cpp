@@ -1,7 +1,5 @@
 #include "tests/recteditor/bmp_image.h"
 
-#include <cstdlib>
-
 namespace {
 
 void Put16(std::string& bytes, uint32_t value) {
@@ -17,8 +15,10 @@ void Put32(std::string& bytes, uint32_t value) {
 }  // namespace
 
 std::string BmpImage::Bytes(std::optional<size_t> cut) const {
-  const int rows = std::abs(height);
-  const int stride = (width + 3) / 4 * 4;
+  // Sizes as large as the fields allow, without overflowing.
+  const int64_t rows = height < 0 ? -int64_t{height} : int64_t{height};
+  const int64_t stride = width > 0 ? (int64_t{width} + 3) / 4 * 4 : 0;
+  const uint32_t imageBytes = static_cast<uint32_t>(stride * rows);
   const uint32_t tableBytes = static_cast<uint32_t>(palette.size()) * 4;
   std::string info;
   Put32(info, headerSize);
@@ -27,14 +27,14 @@ std::string BmpImage::Bytes(std::optional<size_t> cut) const {
   Put16(info, 1);
   Put16(info, bitsPerPixel);
   Put32(info, compression);
-  Put32(info, static_cast<uint32_t>(stride * rows));
+  Put32(info, imageBytes);
   Put32(info, 2835);  // 72 dots an inch
   Put32(info, 2835);
   Put32(info, coloursUsed.value_or(static_cast<uint32_t>(palette.size())));
   Put32(info, 0);
 
   std::string bytes = "BM";
-  Put32(bytes, 14 + 40 + tableBytes + static_cast<uint32_t>(stride * rows));
+  Put32(bytes, 14 + 40 + tableBytes + imageBytes);
   Put32(bytes, 0);
   Put32(bytes, 14 + 40 + tableBytes);
   bytes += info;
@@ -44,11 +44,11 @@ std::string BmpImage::Bytes(std::optional<size_t> cut) const {
     bytes += static_cast<char>((colour >> 16) & 0xFF);
     bytes += '\0';
   }
-  for (int r = 0; r < rows && (!cut || bytes.size() < *cut); ++r) {
-    const int y = height > 0 ? rows - 1 - r : r;  // bottom row first unless mirrored
+  for (int64_t r = 0; r < rows && (!cut || bytes.size() < *cut); ++r) {
+    const int64_t y = height > 0 ? rows - 1 - r : r;  // bottom row first unless mirrored
     std::string row(static_cast<size_t>(stride), '\0');
     for (int x = 0; x < width && static_cast<size_t>(y) * width + x < pixels.size(); ++x) {
-      row[static_cast<size_t>(x)] = static_cast<char>(At(x, y));
+      row[static_cast<size_t>(x)] = static_cast<char>(At(x, static_cast<int>(y)));
     }
     bytes += row;
   }
