@@ -2,9 +2,15 @@
 //   recteditor_demo FOLDER
 // writes FOLDER/demo.mxb and FOLDER/image1.bmp (a few coloured shapes on the background
 // index 255) with RECT# 1 cut around one of them. The picture is then taken with
-//   printf 'file F/demo.mxb\nclick 1000\ntype 1014 1\nmouse down 292 62\nmouse move 360 120\n'\
-//          'mouse move 428 198\nsnapwindow docs/images/recteditor-main.png\n' |
-//     QT_QPA_PLATFORM=offscreen build/recteditor/RectEditor --ui-script - --ui-host qt
+//   QT_QPA_PLATFORM=offscreen build/recteditor/RectEditor --ui-script - --ui-host qt
+// and this script (F the folder):
+//   file F/demo.mxb
+//   click 1000
+//   type 1014 1
+//   mouse down 292 62
+//   mouse move 360 120
+//   mouse move 428 198
+//   snapwindow docs/images/recteditor-main.png
 #include <cmath>
 #include <cstdio>
 #include <fstream>
