@@ -140,6 +140,11 @@ struct Shader {
     const uint32_t fy = static_cast<uint32_t>((t - static_cast<double>(t0)) * 256.0 + 0.5);
     const int64_t x0 = Wrap(s0, texW), x1 = Wrap(x0 + 1, texW);
     const int64_t y0 = Wrap(t0, texH), y1 = Wrap(y0 + 1, texH);
+    return Blend4(x0, x1, y0, y1, fx, fy);
+  }
+
+  // The four texels around a sample, weighted by its fractions fx, fy (0 to 256).
+  uint32_t Blend4(int64_t x0, int64_t x1, int64_t y0, int64_t y1, uint32_t fx, uint32_t fy) const {
     const uint32_t c00 = texels[y0 * texW + x0], c10 = texels[y0 * texW + x1];
     const uint32_t c01 = texels[y1 * texW + x0], c11 = texels[y1 * texW + x1];
     const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy);
@@ -250,15 +255,22 @@ struct Shader {
   // perspective): the frame's usual case. attr and step hold z, u, v.
   void FlatSpan(size_t index, int64_t count, const double* attr, const double* step,
                 uint32_t diffuse) {
-    if (texels == nullptr || linear) {
+    const double w = static_cast<double>(texW), h = static_cast<double>(texH);
+    const double centre = linear ? 0.5 : 0.0;  // bilinear weights count from texel centres
+    const double s0 = attr[1] * w - centre, ds = step[1] * w;
+    const double t0 = attr[2] * h - centre, dt = step[2] * h;
+    // Texel coordinates step in 32.32 fixed point when the texture wraps by masking and
+    // the steps are small, from a start wrapped into the texture.
+    const bool stepped = texels != nullptr && pow2 && std::abs(ds) <= 4 && std::abs(dt) <= 4 &&
+                         std::abs(s0) < 1e9 && std::abs(t0) < 1e9;
+    if (texels == nullptr || (linear && !stepped)) {
       for (int64_t n = 0; n < count; ++n, ++index) {
         const double k = static_cast<double>(n);
         Pixel(index, attr[0] + step[0] * k, attr[1] + step[1] * k, attr[2] + step[2] * k, diffuse);
       }
       return;
     }
-    // Point sampling: texel coordinates with the bias folded in, the vertex colour
-    // applied through the table, and one depth for a span at one depth.
+    // The vertex colour applies through a table, and a span at one depth has one depth.
     const bool white = diffuse == 0xFFFFFFFFu;
     if (!white && diffuse != modulateFor) {
       modulateFor = diffuse;
@@ -269,18 +281,11 @@ struct Shader {
         }
       }
     }
-    const double w = static_cast<double>(texW), h = static_cast<double>(texH);
-    const double s0 = attr[1] * w, ds = step[1] * w;
-    const double t0 = attr[2] * h, dt = step[2] * h;
     const bool plainBlend = blend && src == Blend::SrcAlpha && dst == Blend::InvSrcAlpha;
     const bool oneDepth = step[0] == 0.0 && depthTest && zfunc == Compare::LessEqual;
     const uint16_t zq = static_cast<uint16_t>(std::clamp(attr[0], 0.0, 1.0) * 65535.0 + 0.5);
     uint16_t* depth = d->depth.data();
-    // Texel coordinates step in 32.32 fixed point when the texture wraps by masking and
-    // the steps are small (magnification), from a start wrapped into the texture.
     constexpr double kOne = 4294967296.0;
-    const bool stepped =
-        pow2 && std::abs(ds) <= 4 && std::abs(dt) <= 4 && std::abs(s0) < 1e9 && std::abs(t0) < 1e9;
     int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
     if (stepped) {
       sf = static_cast<int64_t>((s0 - std::floor(s0 / w) * w) * kOne);
@@ -297,15 +302,19 @@ struct Shader {
       } else if (!Depth(index, attr[0] + step[0] * k)) {
         continue;
       }
-      int64_t x, y;
-      if (stepped) {
-        x = (sf >> 32) & maskX;
-        y = (tf >> 32) & maskY;
+      uint32_t colour;
+      if (linear) {
+        const int64_t x0 = (sf >> 32) & maskX, y0 = (tf >> 32) & maskY;
+        const uint32_t fx = static_cast<uint32_t>(((sf & 0xFFFFFFFF) + (1 << 23)) >> 24);
+        const uint32_t fy = static_cast<uint32_t>(((tf & 0xFFFFFFFF) + (1 << 23)) >> 24);
+        colour = Blend4(x0, (x0 + 1) & maskX, y0, (y0 + 1) & maskY, fx, fy);
+      } else if (stepped) {
+        colour = texels[((tf >> 32) & maskY) * texW + ((sf >> 32) & maskX)];
       } else {
-        x = Wrap(Floor(std::clamp(s0 + ds * k, -1e9, 1e9)), texW);
-        y = Wrap(Floor(std::clamp(t0 + dt * k, -1e9, 1e9)), texH);
+        const int64_t x = Wrap(Floor(std::clamp(s0 + ds * k, -1e9, 1e9)), texW);
+        const int64_t y = Wrap(Floor(std::clamp(t0 + dt * k, -1e9, 1e9)), texH);
+        colour = texels[y * texW + x];
       }
-      uint32_t colour = texels[y * texW + x];
       if (!white) {
         colour = (colour & 0xFF000000u) | uint32_t{modulate[2][(colour >> 16) & 255]} << 16 |
                  uint32_t{modulate[1][(colour >> 8) & 255]} << 8 | modulate[0][colour & 255];
