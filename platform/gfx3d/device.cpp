@@ -151,6 +151,22 @@ Device::~Device() = default;
 Result Device::SetRenderState(RenderState state, uint32_t value) {
   const int i = static_cast<int>(state);
   if (i < 0 || i >= static_cast<int>(RenderState::Count)) return Result::InvalidCall;
+  uint32_t largest = 1;  // the on/off states
+  switch (state) {
+    case RenderState::CullMode:
+      largest = static_cast<uint32_t>(Cull::CounterClockwise);
+      break;
+    case RenderState::SrcBlend:
+    case RenderState::DestBlend:
+      largest = static_cast<uint32_t>(Blend::InvDestAlpha);
+      break;
+    case RenderState::ZFunc:
+      largest = static_cast<uint32_t>(Compare::Always);
+      break;
+    default:
+      break;
+  }
+  if (value > largest) return Result::InvalidCall;
   state_->renderStates[i] = value;
   return Result::Ok;
 }

@@ -221,6 +221,12 @@ TEST_F(DeviceTest, DefaultsAreTheFixedFunctionOnes) {
   EXPECT_EQ(value, 1u);
   device->GetRenderState(gfx3d::RenderState::AlphaBlendEnable, &value);
   EXPECT_EQ(value, 0u);
+  EXPECT_EQ(device->SetRenderState(gfx3d::RenderState::ZFunc, 8), Result::InvalidCall);
+  EXPECT_EQ(device->SetRenderState(gfx3d::RenderState::SrcBlend, 6), Result::InvalidCall);
+  EXPECT_EQ(device->SetRenderState(gfx3d::RenderState::Lighting, 2), Result::InvalidCall);
+  device->GetRenderState(gfx3d::RenderState::ZFunc, &value);
+  EXPECT_EQ(value, static_cast<uint32_t>(gfx3d::Compare::LessEqual))
+      << "a refused value changes nothing";
   params.autoDepthStencilFormat = Format::A8R8G8B8;
   std::unique_ptr<gfx3d::Device> other;
   EXPECT_EQ(system->CreateDevice(nullptr, params, &other), Result::InvalidCall);

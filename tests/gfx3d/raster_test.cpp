@@ -78,6 +78,22 @@ TEST_F(DeviceTest, MirroredQuadAtOneToOneShowsEachTexelOnceReversed) {
   }
 }
 
+TEST_F(DeviceTest, QuarterTurnedQuadAtOneToOneShowsEachTexelOnce) {
+  MakeDevice(480, 360);
+  UsePreviewCamera(-1.0f);
+  const float k = 2.0f / 360.0f;
+  const auto texels = Numbered(4, 4);
+  auto texture = MakeTexture(4, 4, Format::A8R8G8B8, texels);
+  // A quarter turn clockwise on the screen maps (x, y) to (-y, x): texel (c, r) lands on
+  // pixel (239 - r, 240 + c).
+  device->SetTransform(gfx3d::TransformState::World, gfx3d::RotationZ(1.5707963f));
+  Quad(0, 0, 4 * k, 4 * k, 0, 0xFFFFFFFF, texture.get());
+  EXPECT_EQ(LitPixels().size(), 16u);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(Pixel(239 - r, 240 + c), texels[r * 4 + c]) << c << r;
+  }
+}
+
 TEST_F(DeviceTest, VertexColourMultipliesTheTexture) {
   MakeDevice(4, 4);
   auto texture = MakeTexture(1, 1, Format::A8R8G8B8, {0xFFFF8040});
