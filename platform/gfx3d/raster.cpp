@@ -87,6 +87,16 @@ struct ScreenVertex {
   double attr[7];  // z, u, v, a, r, g, b; u..b divided by w when perspective
 };
 
+// Whether a clipped vertex can be projected: a w above zero and every value finite (a
+// degenerate projection or a caller's NaN draws nothing rather than garbage).
+bool Projectable(const ClipVertex& v) {
+  const float values[10] = {v.x, v.y, v.z, v.w, v.a, v.r, v.g, v.b, v.u, v.v};
+  for (float f : values) {
+    if (!std::isfinite(f)) return false;
+  }
+  return v.w > 1e-20f;
+}
+
 ScreenVertex Project(const DeviceState& d, const ClipVertex& v) {
   ScreenVertex s{};
   const double invW = 1.0 / v.w;
@@ -476,7 +486,10 @@ void DrawTriangle(DeviceState& d, const ClipVertex& v0, const ClipVertex& v1,
   const int count = ClipPolygon(poly, 3, GuardBand(d));
   if (count < 3) return;
   ScreenVertex s[kMaxClipped];
-  for (int i = 0; i < count; ++i) s[i] = Project(d, poly[i]);
+  for (int i = 0; i < count; ++i) {
+    if (!Projectable(poly[i])) return;
+    s[i] = Project(d, poly[i]);
+  }
   const Cull cull = static_cast<Cull>(d.State(RenderState::CullMode));
   for (int i = 1; i + 1 < count; ++i) {
     const ScreenVertex* tri[3] = {&s[0], &s[i], &s[i + 1]};
@@ -504,6 +517,7 @@ void DrawLine(DeviceState& d, const ClipVertex& v0, const ClipVertex& v1) {
     if (da < 0) a = Lerp(from, to, da / (da - db));
     if (db < 0) b = Lerp(from, to, da / (da - db));
   }
+  if (!Projectable(a) || !Projectable(b)) return;
   const ScreenVertex s0 = Project(d, a), s1 = Project(d, b);
   const bool perspective = s0.invW != s1.invW;
   Shader shader = MakeShader(d, false);

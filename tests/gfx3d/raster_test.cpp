@@ -1,6 +1,7 @@
 // What the device draws, pixel by pixel, on small targets.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -264,6 +265,19 @@ TEST_F(DeviceTest, ThreeQuarterZoomShowsThreeHundredPixelsAsTwoHundred) {
   }
   EXPECT_EQ(left, 140);
   EXPECT_EQ(right, 339);
+}
+
+TEST_F(DeviceTest, VerticesThatCannotBeProjectedDrawNothing) {
+  MakeDevice(4, 4);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Quad(0, 0, nan, 4, 0, 0xFFFFFFFF, nullptr);
+  Quad(0, 0, inf, 4, 0, 0xFFFFFFFF, nullptr);
+  Line(0, 1, inf, 1, 0xFFFFFFFF);
+  Quad(0, 0, 4, 4, 0, 0xFFFFFFFF, nullptr, 0, 0, nan, 1);
+  device->SetTransform(gfx3d::TransformState::Projection, gfx3d::Matrix{});  // w = 0
+  Quad(0, 0, 4, 4, 0, 0xFFFFFFFF, nullptr);
+  EXPECT_TRUE(LitPixels().empty());
 }
 
 TEST_F(DeviceTest, CullingDropsTheConfiguredWinding) {
