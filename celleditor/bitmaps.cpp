@@ -1,5 +1,18 @@
 #include "celleditor/bitmaps.h"
 
-// The renderer loads image1.bmp .. image12.bmp from dataFolder into its tile textures here.
-// The preview has no renderer yet, so there is nothing to load them into.
-int ReloadBitmaps() { return 0; }
+#include <string>
+
+#include "celldata/cell_file.h"
+#include "celleditor/render/renderer.h"
+
+std::array<TextureDiv*, 12> bitmapTextures{};
+
+int ReloadBitmaps() {
+  if (!RendererReady()) return 0;
+  for (size_t i = 0; i < bitmapTextures.size(); ++i) {
+    CDirectDraw::ReleaseTextureDiv(bitmapTextures[i]);
+    const std::string path = dataFolder + "image" + std::to_string(i + 1) + ".bmp";
+    bitmapTextures[i] = directDraw->LoadTextureDiv(path.c_str(), nullptr);
+  }
+  return 1;
+}

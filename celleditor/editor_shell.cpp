@@ -11,6 +11,7 @@
 #include "celleditor/editor_state.h"
 #include "celleditor/numbers.h"
 #include "celleditor/preview_window.h"
+#include "celleditor/render/renderer.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/draw.h"
 #include "resources/celleditor_dialogs.h"
@@ -47,12 +48,21 @@ uint32_t BackgroundColour(int id) {
   }
 }
 
+// The background radios' choice, kept here and cleared to by the renderer.
+void SetClearColor(uint32_t colour) {
+  editorState.clearColor = colour;
+  if (directDraw != nullptr) directDraw->clearColor = colour;
+}
+
 }  // namespace
 
 int WinMain() {
   InitTables(cells, rects, hitSets, names);
   ui::RunDialog(resources::kCellEditorMain, nullptr, &MainDialogProc);
-  // The renderer, once the preview has one, is destroyed here, after the dialog has gone.
+  // The renderer goes after the dialog has gone: its textures, the device, the 3D object.
+  delete directDraw;
+  directDraw = nullptr;
+  for (TextureDiv*& slot : bitmapTextures) slot = nullptr;
   cellFileOwner = nullptr;
   editorState.dialog = nullptr;
   editorState.preview = nullptr;
@@ -68,7 +78,7 @@ bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
       ui::SetChecked(dialog, kIdModeMove, true);
       ui::SetChecked(dialog, kIdLayer1, true);
       ui::SetChecked(dialog, kIdZoom100, true);
-      editorState.clearColor = kWhiteBackground;
+      SetClearColor(kWhiteBackground);
       ui::SetChecked(dialog, kIdBackgroundWhite, true);
       ReadModeControls();
       ShowCurrentCell();
@@ -129,7 +139,7 @@ int HandleCommand(int id) {
     case kIdBackgroundBlack:
     case kIdBackgroundPurple:
     case kIdBackgroundCyan:
-      editorState.clearColor = BackgroundColour(id);
+      SetClearColor(BackgroundColour(id));
       InvalidatePreview();
       return 1;
     case kIdPrevCell:

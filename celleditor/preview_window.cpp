@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 
 #include "celldata/cell_data.h"
 #include "celleditor/editor_state.h"
+#include "celleditor/render/renderer.h"
 #include "platform/ui/draw.h"
 
 PreviewDrag previewDrag;
-int previewWidth = 0;
-int previewHeight = 0;
 
 namespace {
 
@@ -196,8 +196,9 @@ intptr_t PreviewWndProc(ui::Window* window, const ui::Message& message) {
     case ui::MessageType::Create:
       previewWidth = kWidth;
       previewHeight = kHeight;
-      // The renderer is created and initialised for this window here once there is one;
-      // until then the preview shows its white background only.
+      // Without a renderer the preview shows its white background only.
+      directDraw = new (std::nothrow) CDirectDraw;
+      if (directDraw != nullptr) directDraw->InitRenderer(window);
       return 0;
     case ui::MessageType::Destroy:
       return 0;
@@ -223,9 +224,20 @@ void InvalidatePreview() { ui::Invalidate(editorState.preview, nullptr, true); }
 void PaintPreview(ui::Window* window) {
   // A repainted window carries no band.
   previewDrag.bandShown = false;
-  // The frame of the renderer is drawn here once there is one; the erase has already
-  // filled the window with its background.
-  ui::PaintContext paint(window);
+  { ui::PaintContext paint(window); }
+  if (!RendererReady()) return;  // the erase has filled the window with its background
+  CDirectDraw& dd = *directDraw;
+  dd.BeginFrame();
+  dd.SetEyeForZoom(ZoomFactor(editorState.zoomIndex));
+  dd.SetupCamera();
+  dd.ResetWorld();
+  DrawPreviewContents(dd);
+  dd.EndFrame();
+}
+
+void DrawPreviewContents(CDirectDraw&) {
+  // The axes, the current cell with its linked run and the judgement rectangles or the
+  // centre mark go here.
 }
 
 ui::Rect GetBandRect() {

@@ -29,8 +29,11 @@ ui::Window* CreatePreviewWindow(ui::Window* dialog);
 intptr_t PreviewWndProc(ui::Window* window, const ui::Message& message);
 // Queues a new frame of the whole preview, erased first.
 void InvalidatePreview();
-// The preview's paint.
+// The preview's paint: with a ready renderer one frame (clear, camera, contents, present).
 void PaintPreview(ui::Window* window);
+class CDirectDraw;
+// What one frame shows between the camera and the present.
+void DrawPreviewContents(CDirectDraw& renderer);
 
 // The band relative to the origin, in preview pixels (not scaled by the zoom).
 ui::Rect GetBandRect();

@@ -133,8 +133,19 @@ std::string Button(int id, const std::string& text, bool enabled) {
 std::string EditText(int id, const std::string& text) {
   return Control(id, "edit", text, false, true);
 }
+std::string MissingBitmap(int number) {
+  return "debug \"CDirectDraw::GetPallet : \"\ndebug \"$DIR/image" + std::to_string(number) +
+         ".bmp\"\ndebug \"が開けませんでした。\\n\"\n"
+         "debug \"※CDirectDraw::Load256Bitmapbits パレット取得に失敗\\n\"\n"
+         "debug \"Load256Bitmapbitsに失敗\\n\"\n";
+}
+std::string MissingBitmaps() {
+  std::string lines;
+  for (int i = 1; i <= 12; ++i) lines += MissingBitmap(i);
+  return lines;
+}
 std::string Loaded(const std::string& name, int rect) {
-  return std::string(kOpenPrefix) + "\"$DIR/" + name + "\"\n" + RectNumber(rect);
+  return std::string(kOpenPrefix) + "\"$DIR/" + name + "\"\n" + MissingBitmaps() + RectNumber(rect);
 }
 std::string Saved(const std::string& name) {
   return std::string(kSavePrefix) + "\"$DIR/" + name + "\"\n";
@@ -158,14 +169,9 @@ CellFileImage Fresh() {
   return image;
 }
 
-bool Png::IsBlack(int x, int y) const {
+uint32_t Png::Rgb(int x, int y) const {
   const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-  return p[0] == 0 && p[1] == 0 && p[2] == 0;
-}
-
-bool Png::IsWhite(int x, int y) const {
-  const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-  return p[0] == 255 && p[1] == 255 && p[2] == 255;
+  return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
 }
 
 Png ReadPng(const std::string& path) {

@@ -99,7 +99,11 @@ std::string Check(int id, bool checked);  // a check box or radio, enabled
 std::string Button(int id, const std::string& text, bool enabled);
 std::string HitButton(int id, bool enabled);  // "0", "1" or "2" of its row
 std::string EditText(int id, const std::string& text);
-std::string Loaded(const std::string& name, int rect);  // the open dialog and the repaint
+// The loader's lines for bitmap `number` (1 to 12) missing from $DIR, and for all twelve.
+std::string MissingBitmap(int number);
+std::string MissingBitmaps();
+// The open dialog, the twelve missing bitmaps of $DIR and the repaint.
+std::string Loaded(const std::string& name, int rect);
 std::string Saved(const std::string& name);
 std::string Question(const std::string& caption, const std::string& text, bool yes);
 
@@ -114,8 +118,7 @@ struct Png {
   bool ok = false;
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
-  bool IsBlack(int x, int y) const;
-  bool IsWhite(int x, int y) const;
+  uint32_t Rgb(int x, int y) const;  // 0xRRGGBB
 };
 Png ReadPng(const std::string& path);
 

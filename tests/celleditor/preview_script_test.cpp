@@ -111,25 +111,33 @@ TEST_F(PreviewScriptTest, CentreClicksAreScaledByTheZoom) {
           [&] { ExpectFile("out.mxb", expected); });
 }
 
-// The preview's pixels while a band is up: white everywhere except the inverted outline.
+// The preview's pixels while a band is up: the renderer's clear colour everywhere except
+// the outline, which shows that colour inverted.
 class BandPixelsTest : public EditorScriptTest {
  protected:
-  void ExpectPixels(const std::string& name, const std::function<bool(int, int)>& black) const {
+  void ExpectPixels(const std::string& name, uint32_t background,
+                    const std::function<bool(int, int)>& band) const {
     SCOPED_TRACE(name);
     const Png png = ReadPng(dir_.File(name));
     ASSERT_TRUE(png.ok);
     ASSERT_EQ(png.width, 480);
     ASSERT_EQ(png.height, 360);
+    const uint32_t inverted = ~background & 0xFFFFFFu;
     int wrong = 0;
     for (int y = 0; y < png.height; ++y) {
       for (int x = 0; x < png.width; ++x) {
-        const bool ok = black(x, y) ? png.IsBlack(x, y) : png.IsWhite(x, y);
-        if (!ok && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+        const uint32_t want = band(x, y) ? inverted : background;
+        if (png.Rgb(x, y) != want && ++wrong <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << png.Rgb(x, y);
       }
     }
     EXPECT_EQ(wrong, 0);
   }
 };
+
+// The clear colours of the background radios, as the preview shows them.
+constexpr uint32_t kWhiteRgb = 0xF0F0F0, kBlackRgb = 0x0F0F0F, kPurpleRgb = 0xF000F0,
+                   kCyanRgb = 0x00F0F0;
 
 std::function<bool(int, int)> Outline(int x0, int y0, int x1, int y1) {
   return [=](int x, int y) {
@@ -156,33 +164,45 @@ TEST_F(BandPixelsTest, RectModeDrawsAnInvertedOutlineThatTheNextPressRemoves) {
       Click(kScaleY) + Mouse("down", 200, 100) + Mouse("move", 260, 150) + "snap $DIR/out_9.png\n" +
       Mouse("up", 260, 150);
   RunBoth(script, RectNumber(0) + RectNumber(0) + RectNumber(0), [&] {
-    ExpectPixels("out_1.png", Outline(250, 200, 270, 260));
-    ExpectPixels("out_2.png", Outline(250, 200, 280, 250));
-    ExpectPixels("out_3.png", Outline(250, 200, 280, 250));
-    ExpectPixels("out_4.png", Nothing);
-    ExpectPixels("out_5.png", Nothing);
-    ExpectPixels("out_6.png", Nothing);
+    ExpectPixels("out_1.png", kWhiteRgb, Outline(250, 200, 270, 260));
+    ExpectPixels("out_2.png", kWhiteRgb, Outline(250, 200, 280, 250));
+    ExpectPixels("out_3.png", kWhiteRgb, Outline(250, 200, 280, 250));
+    ExpectPixels("out_4.png", kWhiteRgb, Nothing);
+    ExpectPixels("out_5.png", kBlackRgb, Nothing);
+    ExpectPixels("out_6.png", kBlackRgb, Nothing);
     // The line leaves out its end point.
-    ExpectPixels("out_7.png", [](int x, int y) { return y == 100 && x >= 100 && x < 150; });
-    ExpectPixels("out_8.png", Nothing);
-    ExpectPixels("out_9.png", [](int x, int y) { return x == 200 && y >= 100 && y < 150; });
+    ExpectPixels("out_7.png", kBlackRgb,
+                 [](int x, int y) { return y == 100 && x >= 100 && x < 150; });
+    ExpectPixels("out_8.png", kBlackRgb, Nothing);
+    ExpectPixels("out_9.png", kBlackRgb,
+                 [](int x, int y) { return x == 200 && y >= 100 && y < 150; });
   });
 }
 
-// The background colour goes to the renderer; choosing one repaints the preview, which
-// takes the band with it.
+// The background colour goes to the renderer, which clears the whole preview to it; choosing
+// one repaints the preview, which takes the band with it. The preview starts at 白.
 TEST_F(BandPixelsTest, BackgroundRadiosRepaintThePreview) {
-  std::string script = Click(kRectMode), body = RectNumber(0);
-  for (const int radio : {kBlack, kPurple, kCyan, kWhite}) {
-    const std::string snap = "out_" + std::to_string(radio) + ".png";
-    script += Drag(20, 20, 60, 70) + "snap $DIR/out_band.png\n" + Click(radio) + ShowId(radio) +
-              ShowId(kWhite) + "snap $DIR/" + snap + "\n";
-    body += Check(radio, true) + Check(kWhite, radio == kWhite);
+  struct Choice {
+    int radio;
+    uint32_t rgb;
+  };
+  const Choice choices[] = {
+      {kBlack, kBlackRgb}, {kPurple, kPurpleRgb}, {kCyan, kCyanRgb}, {kWhite, kWhiteRgb}};
+  std::string script = Click(kRectMode) + "snap $DIR/out_start.png\n", body = RectNumber(0);
+  for (const Choice& c : choices) {
+    const std::string id = std::to_string(c.radio);
+    script += Drag(20, 20, 60, 70) + "snap $DIR/out_band" + id + ".png\n" + Click(c.radio) +
+              ShowId(c.radio) + ShowId(kWhite) + "snap $DIR/out_" + id + ".png\n";
+    body += Check(c.radio, true) + Check(kWhite, c.radio == kWhite);
   }
   RunBoth(script, body, [&] {
-    ExpectPixels("out_band.png", Outline(20, 20, 60, 70));
-    for (const int radio : {kBlack, kPurple, kCyan, kWhite}) {
-      ExpectPixels("out_" + std::to_string(radio) + ".png", Nothing);
+    ExpectPixels("out_start.png", kWhiteRgb, Nothing);
+    uint32_t before = kWhiteRgb;
+    for (const Choice& c : choices) {
+      const std::string id = std::to_string(c.radio);
+      ExpectPixels("out_band" + id + ".png", before, Outline(20, 20, 60, 70));
+      ExpectPixels("out_" + id + ".png", c.rgb, Nothing);
+      before = c.rgb;
     }
   });
 }

@@ -1,0 +1,109 @@
+// The preview renderer: owns the 3D device of the preview window, clears and presents
+// frames, places the camera for the zoom, keeps the world matrix that cell and layer
+// transforms are multiplied onto, draws lines, and holds the character's bitmaps as tiles.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/gfx3d/device.h"
+#include "platform/gfx3d/matrix.h"
+
+namespace ui {
+struct Window;
+}
+
+// The size of the preview in pixels; the preview window sets it before creating the renderer.
+extern int previewWidth;
+extern int previewHeight;
+
+// One vertex of everything the preview draws (the device's vertex format 0x142).
+using PreviewVertex = gfx3d::Vertex;
+
+// The most tiles on one axis of a bitmap.
+inline constexpr uint32_t kMaxTilesPerAxis = 16;
+// The number of bitmap records the renderer holds.
+inline constexpr int kTextureDivCount = 1024;
+
+// One bitmap as a grid of power-of-two tiles, each its own texture. All zero when free.
+struct TextureDiv {
+  uint32_t used = 0;
+  uint32_t tileWidth[kMaxTilesPerAxis] = {};   // of column c
+  uint32_t tileHeight[kMaxTilesPerAxis] = {};  // of row r
+  uint32_t tileX[kMaxTilesPerAxis] = {};       // left edge of column c in the bitmap
+  uint32_t tileY[kMaxTilesPerAxis] = {};       // top edge of row r in the bitmap
+  uint32_t columns = 0;
+  uint32_t rows = 0;
+  // columns x rows, row-major; null where a texture could not be created.
+  std::vector<std::unique_ptr<gfx3d::Texture>> tiles;
+};
+
+enum class DeviceType : uint32_t { Hal = 1 };
+
+class CDirectDraw {
+ public:
+  CDirectDraw() = default;
+  ~CDirectDraw();
+  CDirectDraw(const CDirectDraw&) = delete;
+  CDirectDraw& operator=(const CDirectDraw&) = delete;
+
+  // Creates the 3D object and the device for the window, sets the render states and the
+  // camera. Failures are shown in message boxes owned by the window; `ready` tells the rest.
+  void InitRenderer(ui::Window* window);
+  // Releases every texture, then the device, then the 3D object.
+  void ReleaseRenderer();
+
+  // Begins the scene and clears the target to clearColor and the depth to 1.0.
+  void BeginFrame();
+  // Ends the scene and presents the whole back buffer.
+  void EndFrame();
+  // Sets view and projection from eye.
+  void SetupCamera();
+  // Sets the eye for a zoom index (eye.z = -ZoomFactor, eye.y a third of it).
+  void SetEyeForZoom(float zoomFactor);
+  // Returns the world as it was; resetFirst makes it the identity first, then the matrix
+  // applies before the world (before set) or after it.
+  gfx3d::Matrix MultiplyWorld(const gfx3d::Matrix& matrix, bool resetFirst, bool before);
+  // Returns the world as it was and makes it the identity.
+  gfx3d::Matrix ResetWorld();
+  // A line between two points in cell pixels, through the world matrix.
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+
+  // Loads a bitmap file into the free record of lowest index; null on failure.
+  TextureDiv* LoadTextureDiv(const char* path, const char* palettePath);
+  // The tile sizes, offsets and counts of a bitmap of the given size; 1, or 0 when an axis
+  // needs too many tiles (the record is then left as it was).
+  int AssignTextureDiv(TextureDiv* div, uint32_t width, uint32_t height) const;
+  // Copies a block of picture pixels starting at (x0, y0) into the top-left corner of the
+  // texture, converted to its format. An override of 0 means the whole tile extent.
+  // 1 on success, 0 on any failure (with a debug line but for null arguments).
+  static int CopyBB2TS(std::span<const uint32_t> pixels, uint32_t sourceWidth, uint32_t x0,
+                       uint32_t y0, gfx3d::Texture* texture, uint32_t widthOverride,
+                       uint32_t heightOverride);
+  // Releases the record's tiles and makes it free; a null or free record is left alone.
+  static void ReleaseTextureDiv(TextureDiv* div);
+
+  uint32_t ready = 0;
+  std::unique_ptr<gfx3d::System> d3d;
+  std::unique_ptr<gfx3d::Device> device;
+  gfx3d::PresentParameters presentParams;
+  DeviceType deviceType = DeviceType::Hal;
+  uint32_t maxTextureWidth = 0;
+  uint32_t maxTextureHeight = 0;
+  gfx3d::Plane mirrorPlaneX;
+  gfx3d::Plane mirrorPlaneY;
+  gfx3d::Format textureFormat = gfx3d::Format::A1R5G5B5;
+  gfx3d::Matrix world = gfx3d::Matrix::Identity();
+  std::array<TextureDiv, kTextureDivCount> textureDivs;
+  gfx3d::Vector3 eye{0, 0, -1};
+  uint32_t clearColor = 0xFF000000u;
+};
+
+// The one renderer of the program, null when there is none.
+extern CDirectDraw* directDraw;
+
+// A renderer that painting and loading may use.
+inline bool RendererReady() { return directDraw != nullptr && directDraw->ready == 1; }

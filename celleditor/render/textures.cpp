@@ -1,0 +1,195 @@
+// The character's bitmaps as grids of tile textures.
+#include <bit>
+#include <cstring>
+
+#include "celleditor/render/bitmap_loader.h"
+#include "celleditor/render/renderer.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+// The smallest tile and the step below which the division ends.
+constexpr uint32_t kMinTile = 64;
+constexpr uint32_t kMaxFullTiles = 15;
+
+// Divides one extent into tiles starting at `start` (a power of two of at least 64).
+// False when a sixteenth full tile would be needed.
+bool DivideAxis(uint32_t extent, uint32_t start, uint32_t* sizes, uint32_t* offsets,
+                uint32_t* count) {
+  uint32_t n = 0;
+  uint32_t remaining = extent;
+  uint32_t size = start;
+  for (;;) {
+    for (uint32_t i = remaining / size; i > 0; --i) {
+      if (n >= kMaxFullTiles) return false;
+      sizes[n++] = size;
+    }
+    remaining %= size;
+    if (remaining == 0) break;
+    if (size <= kMinTile) {
+      sizes[n++] = kMinTile;
+      break;
+    }
+    size /= 2;
+  }
+  uint32_t offset = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    offsets[i] = offset;
+    offset += sizes[i];
+  }
+  *count = n;
+  return true;
+}
+
+// The starting tile size for a device maximum: the largest power of two not above it, or
+// 0 when the device cannot take a tile of 64.
+uint32_t StartingSize(uint32_t maximum) {
+  if (maximum < kMinTile) return 0;
+  return std::bit_floor(maximum);
+}
+
+void Store16(uint8_t* texel, uint32_t value) {
+  const uint16_t v = static_cast<uint16_t>(value);
+  std::memcpy(texel, &v, sizeof v);
+}
+
+// Writes the pixel as a texel of the format; false for a format that cannot be written.
+bool WriteTexel(gfx3d::Format format, uint32_t pixel, uint8_t* texel) {
+  const uint32_t a = pixel >> 24, r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF,
+                 b = pixel & 0xFF;
+  switch (format) {
+    case gfx3d::Format::A1R5G5B5:
+      Store16(texel, (a != 0 ? 0x8000u : 0u) | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+      return true;
+    case gfx3d::Format::A8R8G8B8:
+      std::memcpy(texel, &pixel, sizeof pixel);
+      return true;
+    case gfx3d::Format::R5G6B5:
+      Store16(texel, (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+      return true;
+    case gfx3d::Format::A4R4G4B4:
+      Store16(texel, (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+      return true;
+    case gfx3d::Format::A8R3G3B2:
+      Store16(texel, a << 8 | (r >> 5) << 5 | (g >> 5) << 2 | (b >> 6));
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int CDirectDraw::AssignTextureDiv(TextureDiv* div, uint32_t width, uint32_t height) const {
+  if (div == nullptr) return 0;
+  const uint32_t startX = StartingSize(maxTextureWidth);
+  const uint32_t startY = StartingSize(maxTextureHeight);
+  if (startX == 0 || startY == 0) return 0;
+  TextureDiv result;
+  if (!DivideAxis(width, startX, result.tileWidth, result.tileX, &result.columns)) return 0;
+  if (!DivideAxis(height, startY, result.tileHeight, result.tileY, &result.rows)) return 0;
+  std::memcpy(div->tileWidth, result.tileWidth, sizeof div->tileWidth);
+  std::memcpy(div->tileHeight, result.tileHeight, sizeof div->tileHeight);
+  std::memcpy(div->tileX, result.tileX, sizeof div->tileX);
+  std::memcpy(div->tileY, result.tileY, sizeof div->tileY);
+  div->columns = result.columns;
+  div->rows = result.rows;
+  return 1;
+}
+
+int CDirectDraw::CopyBB2TS(std::span<const uint32_t> pixels, uint32_t sourceWidth, uint32_t x0,
+                           uint32_t y0, gfx3d::Texture* texture, uint32_t widthOverride,
+                           uint32_t heightOverride) {
+  if (pixels.data() == nullptr || texture == nullptr) return 0;
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  if (!gfx3d::Succeeded(texture->GetSurfaceLevel(0, &surface)) || !surface) {
+    ui::DebugOutput("CopyBB2TS / GetSurfaceLevelに失敗\n");
+    return 0;
+  }
+  gfx3d::SurfaceDesc desc;
+  if (!gfx3d::Succeeded(surface->GetDesc(&desc))) {
+    ui::DebugOutput("CopyBB2TS / GetDescに失敗\n");
+    return 0;
+  }
+  // Never past the surface, and never past the picture.
+  uint32_t blockWidth = widthOverride != 0 ? widthOverride : desc.width;
+  uint32_t blockHeight = heightOverride != 0 ? heightOverride : desc.height;
+  if (blockWidth > desc.width) blockWidth = desc.width;
+  if (blockHeight > desc.height) blockHeight = desc.height;
+  const uint64_t rows = sourceWidth == 0 ? 0 : pixels.size() / sourceWidth;
+  if (x0 >= sourceWidth || y0 >= rows) {
+    blockWidth = blockHeight = 0;
+  } else {
+    if (blockWidth > sourceWidth - x0) blockWidth = sourceWidth - x0;
+    if (blockHeight > rows - y0) blockHeight = static_cast<uint32_t>(rows - y0);
+  }
+  gfx3d::LockedRect locked;
+  if (!gfx3d::Succeeded(surface->LockRect(&locked))) {
+    ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
+    return 0;
+  }
+  const uint32_t texelBytes = gfx3d::TexelBytes(desc.format);
+  uint8_t* rowStart = static_cast<uint8_t*>(locked.bits);
+  for (uint32_t y = 0; y < blockHeight; ++y, rowStart += locked.pitch) {
+    const uint32_t* source = pixels.data() + (uint64_t{y0} + y) * sourceWidth + x0;
+    for (uint32_t x = 0; x < blockWidth; ++x) {
+      if (!WriteTexel(desc.format, source[x], rowStart + uint64_t{x} * texelBytes)) {
+        ui::DebugOutput("CopyBB2TS / このフォーマットはコピーできにゃい\n");
+        surface->UnlockRect();
+        return 0;
+      }
+    }
+  }
+  surface->UnlockRect();
+  return 1;
+}
+
+void CDirectDraw::ReleaseTextureDiv(TextureDiv* div) {
+  if (div == nullptr || div->used == 0) return;
+  *div = TextureDiv{};
+}
+
+TextureDiv* CDirectDraw::LoadTextureDiv(const char* path, const char* palettePath) {
+  TextureDiv* div = nullptr;
+  for (TextureDiv& candidate : textureDivs) {
+    if (candidate.used == 0) {
+      div = &candidate;
+      break;
+    }
+  }
+  if (div == nullptr) {
+    ui::DebugOutput("warning:テクスチャ数がMAXを超えています\n");
+    return nullptr;
+  }
+  std::vector<uint32_t> picture;
+  int32_t width = 0, height = 0;
+  if (!Load256Bitmapbits(&picture, &width, &height, path, palettePath)) {
+    ui::DebugOutput("Load256Bitmapbitsに失敗\n");
+    return nullptr;
+  }
+  const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+  if (!AssignTextureDiv(div, w, h)) {
+    ui::DebugOutput("AssignTextureDivに失敗\n");
+    return nullptr;
+  }
+  div->tiles.clear();
+  div->tiles.resize(size_t{div->columns} * div->rows);
+  for (uint32_t r = 0; r < div->rows; ++r) {
+    for (uint32_t c = 0; c < div->columns; ++c) {
+      std::unique_ptr<gfx3d::Texture>& tile = div->tiles[r * div->columns + c];
+      if (device == nullptr || !gfx3d::Succeeded(device->CreateTexture(
+                                   div->tileWidth[c], div->tileHeight[r], 1, textureFormat, &tile)))
+        tile.reset();
+    }
+  }
+  for (uint32_t r = 0; r < div->rows; ++r) {
+    for (uint32_t c = 0; c < div->columns; ++c) {
+      const uint32_t widthOverride = c + 1 == div->columns ? w % 64 : 0;
+      const uint32_t heightOverride = r + 1 == div->rows ? h % 64 : 0;
+      CopyBB2TS(picture, w, div->tileX[c], div->tileY[r], div->tiles[r * div->columns + c].get(),
+                widthOverride, heightOverride);
+    }
+  }
+  div->used = 1;
+  return div;
+}
