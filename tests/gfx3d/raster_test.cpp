@@ -104,6 +104,22 @@ TEST_F(DeviceTest, VertexColourMultipliesTheTexture) {
   EXPECT_EQ(Pixel(3, 3), 0xFF881018);        // half red over the background 0x102030
 }
 
+TEST_F(DeviceTest, VertexColoursInterpolateAcrossTheQuad) {
+  MakeDevice(4, 1);
+  const gfx3d::Vertex strip[4] = {{0, 0, 0, 0xFF000000, 0, 0},
+                                  {0, 1, 0, 0xFF000000, 0, 0},
+                                  {4, 0, 0, 0xFFFF0000, 0, 0},
+                                  {4, 1, 0, 0xFFFF0000, 0, 0}};
+  device->SetTexture(0, nullptr);
+  ASSERT_EQ(device->DrawPrimitiveUP(gfx3d::PrimitiveType::TriangleStrip, 2, strip, 24),
+            gfx3d::Result::Ok);
+  // Red 255 i / 4, rounded: 0, 63.75, 127.5, 191.25.
+  EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
+  EXPECT_EQ(Pixel(1, 0), 0xFF400000u);
+  EXPECT_EQ(Pixel(2, 0), 0xFF800000u);
+  EXPECT_EQ(Pixel(3, 0), 0xFFBF0000u);
+}
+
 TEST_F(DeviceTest, QuadMinifiedTwoToOneIsBilinear) {
   MakeDevice(8, 8);
   auto texture = MakeTexture(8, 8, Format::A8R8G8B8, Numbered(8, 8));
