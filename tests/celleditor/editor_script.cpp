@@ -147,6 +147,9 @@ std::string MissingBitmaps() {
 std::string Loaded(const std::string& name, int rect) {
   return std::string(kOpenPrefix) + "\"$DIR/" + name + "\"\n" + MissingBitmaps() + RectNumber(rect);
 }
+std::string LoadedWithoutBitmaps(const std::string& name, int rect) {
+  return std::string(kOpenPrefix) + "\"$DIR/" + name + "\"\n" + RectNumber(rect);
+}
 std::string Saved(const std::string& name) {
   return std::string(kSavePrefix) + "\"$DIR/" + name + "\"\n";
 }

@@ -104,6 +104,8 @@ std::string MissingBitmap(int number);
 std::string MissingBitmaps();
 // The open dialog, the twelve missing bitmaps of $DIR and the repaint.
 std::string Loaded(const std::string& name, int rect);
+// The same without a usable renderer: no bitmap is looked for.
+std::string LoadedWithoutBitmaps(const std::string& name, int rect);
 std::string Saved(const std::string& name);
 std::string Question(const std::string& caption, const std::string& text, bool yes);
 
