@@ -223,7 +223,7 @@ Result Device::GetTransform(TransformState which, Matrix* matrix) const {
 
 Result Device::SetTexture(uint32_t stage, const Texture* texture) {
   if (stage != 0) return Result::InvalidCall;
-  state_->texture = texture != nullptr ? texture->data() : nullptr;
+  state_->texture = texture != nullptr ? texture->data_ : nullptr;
   return Result::Ok;
 }
 

@@ -166,9 +166,9 @@ class Texture {
   Result GetLevelDesc(uint32_t level, SurfaceDesc* desc) const;
 
   explicit Texture(std::shared_ptr<TextureData> data);
-  const std::shared_ptr<TextureData>& data() const { return data_; }
 
  private:
+  friend class Device;  // binds the texels for drawing
   std::shared_ptr<TextureData> data_;
 };
 
