@@ -1,0 +1,487 @@
+// The renderer's bitmap tiles: the division into tiles, the copy into every texture format
+// with its debug lines, loading and releasing records, and the editor's twelve slots.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "celldata/cell_file.h"
+#include "celleditor/bitmaps.h"
+#include "celleditor/render/renderer.h"
+#include "platform/script/program_main.h"
+#include "platform/ui/transcript.h"
+#include "tests/celleditor_render/bitmap_image.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string Debug(const std::string& text) { return "debug " + ui::Quote(text) + "\n"; }
+
+// The entry's transcript under the script, without the closing exit line.
+std::string Lines(const std::string& script, ui::ProgramEntry entry) {
+  std::string t = ui::RunScript(script, entry).transcript;
+  const std::string exit = "exit 0\n";
+  if (t.ends_with(exit)) t.resize(t.size() - exit.size());
+  return t;
+}
+
+// A renderer as InitRenderer leaves it, on a device without a window.
+void MakeRenderer(CDirectDraw* dd) {
+  ASSERT_TRUE(gfx3d::Succeeded(gfx3d::System::Create(&dd->d3d)));
+  gfx3d::PresentParameters params;
+  params.backBufferWidth = 64;
+  params.backBufferHeight = 64;
+  params.backBufferFormat = gfx3d::Format::X8R8G8B8;
+  params.enableAutoDepthStencil = true;
+  params.autoDepthStencilFormat = gfx3d::Format::D16;
+  ASSERT_TRUE(gfx3d::Succeeded(dd->d3d->CreateDevice(nullptr, params, &dd->device)));
+  gfx3d::Caps caps;
+  ASSERT_TRUE(gfx3d::Succeeded(dd->d3d->GetCaps(&caps)));
+  dd->maxTextureWidth = caps.maxTextureWidth;
+  dd->maxTextureHeight = caps.maxTextureHeight;
+  dd->ready = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Division
+
+struct DivisionCase {
+  uint32_t maximum;
+  uint32_t extent;
+  std::vector<uint32_t> sizes;  // empty: the division fails
+};
+
+const DivisionCase kDivisions[] = {
+    {2048, 100, {64, 64}},
+    {2048, 192, {128, 64}},
+    {2048, 2048, {2048}},
+    {2048, 3000, {2048, 512, 256, 128, 64}},
+    {2048, 50, {64}},
+    {2048, 64, {64}},
+    {2048, 1, {64}},
+    {2048, 16 * 2048, {}},
+    {2048,
+     15 * 2048 + 10,
+     {2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048,
+      64}},
+    {2048, 15 * 2048 + 1024, {}},
+    {64, 15 * 64, {64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64}},
+    {64, 15 * 64 + 1, {64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64}},
+    {64, 16 * 64, {}},
+    // A maximum that is not a power of two divides by the largest power of two below it.
+    {1000, 1000, {512, 256, 128, 64, 64}},
+    {100, 200, {64, 64, 64, 64}},
+    {3000, 4096, {2048, 2048}},
+    // A device that cannot take a 64-texel tile gets no division at all.
+    {32, 10, {}},
+    {0, 10, {}},
+};
+
+class DivisionTest : public testing::TestWithParam<DivisionCase> {};
+
+// Each axis on its own: the width with the maximum width, the height with the maximum height.
+TEST_P(DivisionTest, TilesCoverTheExtent) {
+  const DivisionCase& c = GetParam();
+  for (const bool alongWidth : {true, false}) {
+    SCOPED_TRACE(alongWidth ? "width" : "height");
+    CDirectDraw dd;
+    dd.maxTextureWidth = alongWidth ? c.maximum : 2048;
+    dd.maxTextureHeight = alongWidth ? 2048 : c.maximum;
+    TextureDiv div;
+    div.columns = div.rows = 99;  // shows whether a failed division wrote anything
+    const int ok = alongWidth ? dd.AssignTextureDiv(&div, c.extent, 10)
+                              : dd.AssignTextureDiv(&div, 10, c.extent);
+    if (c.sizes.empty()) {
+      EXPECT_EQ(ok, 0);
+      EXPECT_EQ(div.columns, 99u);
+      EXPECT_EQ(div.rows, 99u);
+      continue;
+    }
+    ASSERT_EQ(ok, 1);
+    const uint32_t count = alongWidth ? div.columns : div.rows;
+    const uint32_t* sizes = alongWidth ? div.tileWidth : div.tileHeight;
+    const uint32_t* offsets = alongWidth ? div.tileX : div.tileY;
+    ASSERT_EQ(count, c.sizes.size());
+    uint32_t offset = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(sizes[i], c.sizes[i]) << "tile " << i;
+      EXPECT_EQ(offsets[i], offset) << "tile " << i;
+      offset += c.sizes[i];
+    }
+    EXPECT_EQ(alongWidth ? div.rows : div.columns, 1u);  // the other axis: 10 -> one 64
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Extents, DivisionTest, testing::ValuesIn(kDivisions));
+
+// ---------------------------------------------------------------------------------------------
+// Copying into a tile
+
+// Lets the entries below see the test's arguments.
+CDirectDraw* testRenderer = nullptr;
+std::vector<uint32_t> testPicture;
+uint32_t testWidth = 0;
+std::vector<uint8_t> copied;  // the texture's bytes after the copy, rows packed
+int copyResult = -1;
+gfx3d::Format copiedFormat = gfx3d::Format::Unknown;
+
+constexpr uint8_t kUnwritten = 0xEE;
+
+// Creates an 8 x 4 tile (the texture format may be forced by the script), fills it with
+// kUnwritten, copies the picture's block at (x0, y0) with the overrides and keeps the texels.
+int CopyInto(uint32_t x0, uint32_t y0, uint32_t widthOverride, uint32_t heightOverride) {
+  std::unique_ptr<gfx3d::Texture> texture;
+  if (!gfx3d::Succeeded(
+          testRenderer->device->CreateTexture(8, 4, 1, gfx3d::Format::A1R5G5B5, &texture)))
+    return 1;
+  gfx3d::SurfaceDesc desc;
+  texture->GetLevelDesc(0, &desc);
+  copiedFormat = desc.format;
+  const uint32_t bytes = gfx3d::TexelBytes(desc.format);
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  gfx3d::LockedRect locked;
+  // The fill goes through the surface only when the test lets surfaces work.
+  const bool fill = !gfx3d::Settings().Fails(gfx3d::FailurePoint::Surface) &&
+                    !gfx3d::Settings().Fails(gfx3d::FailurePoint::Lock);
+  if (fill) {
+    texture->GetSurfaceLevel(0, &surface);
+    surface->LockRect(&locked);
+    for (int y = 0; y < 4; ++y)
+      std::memset(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, kUnwritten, 8 * bytes);
+    surface->UnlockRect();
+  }
+  copyResult = CDirectDraw::CopyBB2TS(testPicture, testWidth, x0, y0, texture.get(), widthOverride,
+                                      heightOverride);
+  copied.clear();
+  if (fill) {
+    surface->LockRect(&locked);
+    for (int y = 0; y < 4; ++y) {
+      const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + y * locked.pitch;
+      copied.insert(copied.end(), row, row + 8 * bytes);
+    }
+    surface->UnlockRect();
+  }
+  return 0;
+}
+
+int CopyWhole() { return CopyInto(0, 0, 0, 0); }
+
+class CopyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    MakeRenderer(&renderer_);
+    testRenderer = &renderer_;
+    // 10 x 6: pixel (x, y) is 0xC0 + y, 0x10 x x, 0x40, 0x80 + x, except three test colours
+    // in the top row.
+    testWidth = 10;
+    testPicture.assign(60, 0);
+    for (uint32_t y = 0; y < 6; ++y)
+      for (uint32_t x = 0; x < 10; ++x)
+        testPicture[y * 10 + x] = (0xC0 + y) << 24 | (0x10 * x) << 16 | 0x40 << 8 | (0x80 + x);
+    testPicture[0] = 0x01FF8040;  // alpha 1: opaque
+    testPicture[1] = 0x00123456;  // transparent
+    testPicture[2] = 0xFFABCDEF;
+  }
+  void TearDown() override { testRenderer = nullptr; }
+
+  std::string Run(const std::string& script, ui::ProgramEntry entry) {
+    return Lines(script, entry);
+  }
+  uint32_t Texel(int x, int y) const {
+    const uint32_t bytes = gfx3d::TexelBytes(copiedFormat);
+    uint32_t value = 0;
+    std::memcpy(&value, &copied[(static_cast<size_t>(y) * 8 + x) * bytes], bytes);
+    return value;
+  }
+
+  CDirectDraw renderer_;
+};
+
+struct FormatCase {
+  uint32_t format;
+  uint32_t texels[3];  // of the three test colours
+};
+
+// Worked by hand from the conversion table.
+const FormatCase kFormats[] = {
+    {25, {0xFE08, 0x08CA, 0xD73D}}, {21, {0x01FF8040, 0x00123456, 0xFFABCDEF}},
+    {23, {0xFC08, 0x11AA, 0xAE7D}}, {26, {0x0F84, 0x0135, 0xFACE}},
+    {29, {0x01F1, 0x0005, 0xFFBB}},
+};
+
+TEST_F(CopyTest, ConvertsEveryPixelToTheTileFormat) {
+  for (const FormatCase& f : kFormats) {
+    SCOPED_TRACE(f.format);
+    EXPECT_EQ(Run("gfx format " + std::to_string(f.format) + "\n", CopyWhole), "");
+    ASSERT_EQ(static_cast<uint32_t>(copiedFormat), f.format);
+    EXPECT_EQ(copyResult, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Texel(i, 0), f.texels[i]) << "pixel " << i;
+    if (f.format == 21) {
+      EXPECT_EQ(Texel(7, 3), testPicture[3 * 10 + 7]);
+    }
+  }
+}
+
+TEST_F(CopyTest, RefusesEveryOtherFormatAtTheFirstTexel) {
+  for (const uint32_t format : {22u, 24u, 27u, 28u, 30u}) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(Run("gfx format " + std::to_string(format) + "\n", CopyWhole),
+              Debug("CopyBB2TS / このフォーマットはコピーできにゃい\n"));
+    EXPECT_EQ(copyResult, 0);
+    for (uint8_t byte : copied) ASSERT_EQ(byte, kUnwritten);
+  }
+}
+
+// The overrides bound the block; 0 means the whole tile. Texels outside keep what they held.
+TEST_F(CopyTest, CopiesTheBlockAtItsOffsetIntoTheTopLeftCorner) {
+  struct Block {
+    uint32_t x0, y0, widthOverride, heightOverride, width, height;
+  };
+  for (const Block b : {Block{2, 1, 3, 2, 3, 2}, Block{2, 1, 0, 0, 8, 4}, Block{2, 2, 0, 3, 8, 3},
+                        Block{1, 0, 5, 0, 5, 4}}) {
+    SCOPED_TRACE(testing::Message()
+                 << b.x0 << "," << b.y0 << " " << b.widthOverride << "x" << b.heightOverride);
+    EXPECT_EQ(Run("gfx format 21\n", [] { return 0; }), "");
+    static Block block;
+    block = b;
+    EXPECT_EQ(
+        Run("gfx format 21\n",
+            [] { return CopyInto(block.x0, block.y0, block.widthOverride, block.heightOverride); }),
+        "");
+    EXPECT_EQ(copyResult, 1);
+    for (uint32_t y = 0; y < 4; ++y) {
+      for (uint32_t x = 0; x < 8; ++x) {
+        const uint32_t want =
+            x < b.width && y < b.height ? testPicture[(b.y0 + y) * 10 + b.x0 + x] : 0xEEEEEEEEu;
+        EXPECT_EQ(Texel(static_cast<int>(x), static_cast<int>(y)), want) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(CopyTest, EachFailingStepWritesItsLine) {
+  const struct {
+    const char* gfx;
+    const char* line;
+  } steps[] = {
+      {"gfx fail surface\n", "CopyBB2TS / GetSurfaceLevelに失敗\n"},
+      {"gfx fail desc\n", "CopyBB2TS / GetDescに失敗\n"},
+      {"gfx fail lock\n", "CopyBB2TS / LockRectに失敗\n"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.gfx);
+    copyResult = -1;
+    EXPECT_EQ(Run(step.gfx, CopyWhole), Debug(step.line));
+    EXPECT_EQ(copyResult, 0);
+  }
+}
+
+TEST_F(CopyTest, NullPixelsOrTextureFailWithoutALine) {
+  EXPECT_EQ(Run("",
+                [] {
+                  std::unique_ptr<gfx3d::Texture> texture;
+                  testRenderer->device->CreateTexture(8, 4, 1, gfx3d::Format::A1R5G5B5, &texture);
+                  const uint32_t pixel = 0;
+                  copyResult = CDirectDraw::CopyBB2TS({}, 1, 0, 0, texture.get(), 0, 0) +
+                               CDirectDraw::CopyBB2TS({&pixel, 1}, 1, 0, 0, nullptr, 0, 0);
+                  return 0;
+                }),
+            "");
+  EXPECT_EQ(copyResult, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading bitmaps into records
+
+// A w x h bitmap whose pixel (x, y) has palette index (x + y) % 200 + 1 (colours 0x10 x i)
+// and index 255 at (0, 0).
+BitmapImage Gradient(int32_t w, int32_t h) {
+  BitmapImage image;
+  image.width = w;
+  image.height = h;
+  image.palette.assign(256, 0);
+  for (uint32_t i = 1; i < 255; ++i) image.palette[i] = (i << 16) | (i << 8) | 0x80;
+  image.rows.assign(static_cast<size_t>(h), std::vector<uint8_t>(static_cast<size_t>(w)));
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      image.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] =
+          static_cast<uint8_t>((x + y) % 200 + 1);
+  image.rows[0][0] = 255;
+  return image;
+}
+
+// The A1R5G5B5 texel of Gradient's pixel.
+uint16_t GradientTexel(uint32_t x, uint32_t y) {
+  if (x == 0 && y == 0) return 0;
+  const uint32_t i = (x + y) % 200 + 1;
+  return static_cast<uint16_t>(0x8000 | (i >> 3) << 10 | (i >> 3) << 5 | (0x80 >> 3));
+}
+
+std::string loadPath;
+TextureDiv* loaded = nullptr;
+
+class LoadTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    renderer_ = std::make_unique<CDirectDraw>();
+    MakeRenderer(renderer_.get());
+    testRenderer = renderer_.get();
+    loaded = nullptr;
+  }
+  void TearDown() override {
+    testRenderer = nullptr;
+    directDraw = nullptr;
+    bitmapTextures.fill(nullptr);
+  }
+  std::string Run(const std::string& script, ui::ProgramEntry entry) {
+    const std::string t = Lines(script, entry);
+    std::string out;
+    for (size_t at = 0;;) {
+      const size_t found = t.find(dir_.path().string(), at);
+      out += t.substr(at, found - at);
+      if (found == std::string::npos) return out;
+      out += "$DIR";
+      at = found + dir_.path().string().size();
+    }
+  }
+  int UsedRecords() const {
+    int used = 0;
+    for (const TextureDiv& div : renderer_->textureDivs) used += div.used != 0;
+    return used;
+  }
+
+  std::unique_ptr<CDirectDraw> renderer_;
+  TempDir dir_;
+};
+
+int LoadEntry() {
+  loaded = testRenderer->LoadTextureDiv(loadPath.c_str(), nullptr);
+  return 0;
+}
+
+// 100 x 50 on a maximum of 2048: two 64 x 64 tiles, 64 x 50 and 36 x 50 of them written.
+TEST_F(LoadTest, ABitmapFillsItsTilesFromItsPixels) {
+  dir_.Write("image1.bmp", Gradient(100, 50).Bytes());
+  loadPath = dir_.File("image1.bmp");
+  EXPECT_EQ(Run("", LoadEntry), "");
+  ASSERT_EQ(loaded, &renderer_->textureDivs[0]);
+  EXPECT_EQ(loaded->used, 1u);
+  ASSERT_EQ(loaded->columns, 2u);
+  ASSERT_EQ(loaded->rows, 1u);
+  ASSERT_EQ(loaded->tiles.size(), 2u);
+  for (uint32_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    std::unique_ptr<gfx3d::TextureSurface> surface;
+    ASSERT_TRUE(gfx3d::Succeeded(loaded->tiles[c]->GetSurfaceLevel(0, &surface)));
+    gfx3d::SurfaceDesc desc;
+    surface->GetDesc(&desc);
+    EXPECT_EQ(desc.format, gfx3d::Format::A1R5G5B5);
+    EXPECT_EQ(desc.width, 64u);
+    EXPECT_EQ(desc.height, 64u);
+    gfx3d::LockedRect locked;
+    ASSERT_TRUE(gfx3d::Succeeded(surface->LockRect(&locked)));
+    const uint32_t written = c == 0 ? 64 : 36;
+    int wrong = 0;
+    for (uint32_t y = 0; y < 50; ++y) {
+      for (uint32_t x = 0; x < written; ++x) {
+        uint16_t texel;
+        std::memcpy(&texel, static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 2, 2);
+        if (texel != GradientTexel(loaded->tileX[c] + x, y) && ++wrong < 5)
+          ADD_FAILURE() << x << "," << y;
+      }
+    }
+    surface->UnlockRect();
+    EXPECT_EQ(wrong, 0);
+  }
+  CDirectDraw::ReleaseTextureDiv(loaded);
+  EXPECT_EQ(loaded->used, 0u);
+  EXPECT_TRUE(loaded->tiles.empty());
+  CDirectDraw::ReleaseTextureDiv(loaded);  // a free record is left alone
+  CDirectDraw::ReleaseTextureDiv(nullptr);
+}
+
+TEST_F(LoadTest, FailuresWriteTheirLinesAndLeaveTheRecordFree) {
+  dir_.Write("image1.bmp", Gradient(16 * 64, 1).Bytes());
+  loadPath = dir_.File("image1.bmp");
+  // Too many tiles for a maximum of 64.
+  renderer_->maxTextureWidth = 64;
+  EXPECT_EQ(Run("", LoadEntry), Debug("AssignTextureDivに失敗\n"));
+  EXPECT_EQ(loaded, nullptr);
+  EXPECT_EQ(UsedRecords(), 0);
+  // A file that is not there: the loader's own lines come first.
+  loadPath = dir_.File("missing.bmp");
+  EXPECT_EQ(Run("", LoadEntry), Debug("CDirectDraw::GetPallet : ") + Debug("$DIR/missing.bmp") +
+                                    Debug("が開けませんでした。\n") +
+                                    Debug("※CDirectDraw::Load256Bitmapbits パレット取得に失敗\n") +
+                                    Debug("Load256Bitmapbitsに失敗\n"));
+  EXPECT_EQ(loaded, nullptr);
+  // Every record in use.
+  for (TextureDiv& div : renderer_->textureDivs) div.used = 1;
+  loadPath = dir_.File("image1.bmp");
+  EXPECT_EQ(Run("", LoadEntry), Debug("warning:テクスチャ数がMAXを超えています\n"));
+  EXPECT_EQ(loaded, nullptr);
+}
+
+// Tiles that cannot be created stay null; a tile whose copy fails keeps the record in use.
+TEST_F(LoadTest, TileFailuresKeepTheRecord) {
+  dir_.Write("image1.bmp", Gradient(100, 50).Bytes());
+  loadPath = dir_.File("image1.bmp");
+  EXPECT_EQ(Run("gfx fail texture\n", LoadEntry), "");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->used, 1u);
+  ASSERT_EQ(loaded->tiles.size(), 2u);
+  EXPECT_EQ(loaded->tiles[0], nullptr);
+  EXPECT_EQ(loaded->tiles[1], nullptr);
+  CDirectDraw::ReleaseTextureDiv(loaded);
+  EXPECT_EQ(Run("gfx fail lock\n", LoadEntry),
+            Debug("CopyBB2TS / LockRectに失敗\n") + Debug("CopyBB2TS / LockRectに失敗\n"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->used, 1u);
+}
+
+int reloadResult = -1;
+int Reload() {
+  reloadResult = ReloadBitmaps();
+  return 0;
+}
+
+// The twelve slots come from the folder of the data file; a missing bitmap leaves its slot
+// null, and loading again reuses the records.
+TEST_F(LoadTest, ReloadFillsTheTwelveSlotsAndReusesTheirRecords) {
+  for (int i = 1; i <= 12; ++i) {
+    if (i != 5) dir_.Write("image" + std::to_string(i) + ".bmp", Gradient(i, 3).Bytes());
+  }
+  dataFolder = dir_.path().string() + "/";
+  EXPECT_EQ(Run("", Reload), "");  // no renderer: nothing loaded
+  EXPECT_EQ(reloadResult, 0);
+  EXPECT_EQ(UsedRecords(), 0);
+  directDraw = renderer_.get();
+  const std::string lines = Debug("CDirectDraw::GetPallet : ") + Debug("$DIR/image5.bmp") +
+                            Debug("が開けませんでした。\n") +
+                            Debug("※CDirectDraw::Load256Bitmapbits パレット取得に失敗\n") +
+                            Debug("Load256Bitmapbitsに失敗\n");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(Run("", Reload), lines);
+    EXPECT_EQ(reloadResult, 1);
+    EXPECT_EQ(UsedRecords(), 11);
+    for (int i = 0; i < 12; ++i) {
+      if (i == 4) {
+        EXPECT_EQ(bitmapTextures[4], nullptr);
+        continue;
+      }
+      ASSERT_NE(bitmapTextures[static_cast<size_t>(i)], nullptr) << i;
+      EXPECT_EQ(bitmapTextures[static_cast<size_t>(i)]->columns, 1u);
+    }
+    // Records of lowest index, in slot order.
+    EXPECT_EQ(bitmapTextures[0], &renderer_->textureDivs[0]);
+    EXPECT_EQ(bitmapTextures[11], &renderer_->textureDivs[10]);
+  }
+  renderer_->ready = 0;  // a renderer that is not ready loads nothing and keeps the slots
+  EXPECT_EQ(Run("", Reload), "");
+  EXPECT_EQ(reloadResult, 0);
+  EXPECT_EQ(UsedRecords(), 11);
+}
+
+}  // namespace
