@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/celleditor/editor_script.h"
+#include "tests/celleditor_render/bitmap_image.h"
 
 namespace editor_test {
 namespace {
@@ -65,6 +66,26 @@ TEST_P(RendererInitFailureTest, ShowsItsBoxesAndLeavesAnEditorThatStillWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, RendererInitFailureTest, testing::ValuesIn(kInitFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using RendererScriptTest = EditorScriptTest;
+
+// Every load of a data file reads image1.bmp to image12.bmp from the file's folder; only the
+// missing one is reported, each time.
+TEST_F(RendererScriptTest, EachLoadReadsTheTwelveBitmapsOfTheFilesFolder) {
+  BitmapImage bitmap;
+  bitmap.width = 2;
+  bitmap.height = 2;
+  bitmap.palette.assign(256, 0x336699);
+  bitmap.rows = {{1, 2}, {3, 4}};
+  for (int i = 1; i <= 12; ++i) {
+    if (i != 5) dir_.Write("image" + std::to_string(i) + ".bmp", bitmap.Bytes());
+  }
+  Write("in.mxb", Fresh());
+  const std::string load = std::string("filedialog owner=101 title=\"開く\" ") +
+                           "filter=\"データ(*.mxb)|*.mxb|すべて(*.*)|*.*\" mustexist=1 -> " +
+                           "\"$DIR/in.mxb\"\n" + MissingBitmap(5) + RectNumber(0);
+  RunBoth(LoadLines("in.mxb") + LoadLines("in.mxb"), load + load);
+}
 
 }  // namespace
 }  // namespace editor_test
