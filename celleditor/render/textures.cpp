@@ -13,9 +13,10 @@ constexpr uint32_t kMinTile = 64;
 constexpr uint32_t kMaxFullTiles = 15;
 
 // Divides one extent into tiles starting at `start` (a power of two of at least 64).
-// False when a sixteenth full tile would be needed.
+// False when a sixteenth full tile would be needed, or for an empty extent (no tile at all).
 bool DivideAxis(uint32_t extent, uint32_t start, uint32_t* sizes, uint32_t* offsets,
                 uint32_t* count) {
+  if (extent == 0) return false;
   uint32_t n = 0;
   uint32_t remaining = extent;
   uint32_t size = start;

@@ -76,6 +76,8 @@ const DivisionCase kDivisions[] = {
     // A device that cannot take a 64-texel tile gets no division at all.
     {32, 10, {}},
     {0, 10, {}},
+    // An empty extent has no tile to hold it.
+    {2048, 0, {}},
 };
 
 class DivisionTest : public testing::TestWithParam<DivisionCase> {};
