@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#include "celleditor/commands.h"
+#include "platform/script/program_main.h"
+#include "resources/celleditor_dialogs.h"
+
 namespace {
 
 class RendererTest : public testing::Test {
@@ -122,6 +126,66 @@ TEST_F(RendererTest, ReleaseClearsTheInterfacesAndCanRunTwice) {
   dd_.BeginFrame();  // without a device a frame does nothing
   dd_.DrawLine(0, 0, 1, 1, 0xFFFFFFFFu);
   dd_.EndFrame();
+}
+
+// The renderer the editor's preview sets up, looked at after the dialog has gone.
+CDirectDraw* kept = nullptr;
+int RunEditorDialog() {
+  ui::RunDialog(resources::kCellEditorMain, nullptr, &MainDialogProc);
+  kept = directDraw;
+  directDraw = nullptr;
+  return 0;
+}
+
+TEST(RendererInitTest, SetsEveryFieldAndRenderState) {
+  kept = nullptr;
+  ASSERT_EQ(ui::RunScript("gfx maxtexture 1024 512\n", RunEditorDialog).status, 0);
+  ASSERT_NE(kept, nullptr);
+  const std::unique_ptr<CDirectDraw> dd(kept);
+  EXPECT_EQ(dd->ready, 1u);
+  ASSERT_NE(dd->d3d, nullptr);
+  ASSERT_NE(dd->device, nullptr);
+  EXPECT_EQ(previewWidth, 480);
+  EXPECT_EQ(previewHeight, 360);
+  EXPECT_EQ(dd->deviceType, DeviceType::Hal);
+  EXPECT_EQ(dd->maxTextureWidth, 1024u);
+  EXPECT_EQ(dd->maxTextureHeight, 512u);
+  EXPECT_EQ(dd->presentParams.backBufferCount, 1u);
+  EXPECT_TRUE(dd->presentParams.enableAutoDepthStencil);
+  EXPECT_EQ(dd->presentParams.autoDepthStencilFormat, gfx3d::Format::D16);
+  EXPECT_TRUE(dd->presentParams.windowed);
+  EXPECT_EQ(dd->presentParams.backBufferWidth, 0u);
+  EXPECT_EQ(dd->presentParams.backBufferHeight, 0u);
+  EXPECT_NE(dd->presentParams.deviceWindow, nullptr);
+  EXPECT_EQ(dd->mirrorPlaneX.a, -1.0f);
+  EXPECT_EQ(dd->mirrorPlaneX.b, 0.0f);
+  EXPECT_EQ(dd->mirrorPlaneY.a, 0.0f);
+  EXPECT_EQ(dd->mirrorPlaneY.b, -1.0f);
+  EXPECT_EQ(dd->textureFormat, gfx3d::Format::A1R5G5B5);
+  EXPECT_EQ(dd->world, gfx3d::Matrix::Identity());
+  EXPECT_EQ(dd->clearColor, 0xFFF0F0F0u);  // the editor's 白, written over the initial black
+  for (const TextureDiv& div : dd->textureDivs) ASSERT_EQ(div.used, 0u);
+  const struct {
+    gfx3d::RenderState state;
+    uint32_t value;
+  } states[] = {
+      {gfx3d::RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None)},
+      {gfx3d::RenderState::Lighting, 0},
+      {gfx3d::RenderState::AlphaBlendEnable, 1},
+      {gfx3d::RenderState::SrcBlend, static_cast<uint32_t>(gfx3d::Blend::SrcAlpha)},
+      {gfx3d::RenderState::DestBlend, static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha)},
+      {gfx3d::RenderState::ZEnable, 1},
+      {gfx3d::RenderState::ZFunc, static_cast<uint32_t>(gfx3d::Compare::LessEqual)},
+  };
+  for (const auto& s : states) {
+    uint32_t value = 99;
+    EXPECT_TRUE(gfx3d::Succeeded(dd->device->GetRenderState(s.state, &value)));
+    EXPECT_EQ(value, s.value) << static_cast<int>(s.state);
+  }
+  gfx3d::Matrix projection;
+  ASSERT_TRUE(
+      gfx3d::Succeeded(dd->device->GetTransform(gfx3d::TransformState::Projection, &projection)));
+  EXPECT_EQ(projection, gfx3d::PerspectiveFovRH(1.5707963f, 480.0f / 360.0f, 0.1f, 100.0f));
 }
 
 }  // namespace
