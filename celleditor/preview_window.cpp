@@ -5,6 +5,7 @@
 #include <new>
 
 #include "celldata/cell_data.h"
+#include "celleditor/bitmaps.h"
 #include "celleditor/editor_state.h"
 #include "celleditor/render/renderer.h"
 #include "platform/ui/draw.h"
@@ -235,9 +236,24 @@ void PaintPreview(ui::Window* window) {
   dd.EndFrame();
 }
 
-void DrawPreviewContents(CDirectDraw&) {
-  // The axes, the current cell with its linked run and the judgement rectangles or the
-  // centre mark go here.
+void DrawPreviewContents(CDirectDraw& dd) {
+  const EditorState& s = editorState;
+  dd.DrawLine(0, -999, 0, 999, kBlack);
+  dd.DrawLine(-999, 0, 999, 0, kBlack);
+  const bool rectMode = s.editMode == CellEditMode::Rect;
+  const bool centerMode = s.editMode == CellEditMode::Center;
+  const uint32_t cell = static_cast<uint32_t>(s.currentCell);
+  dd.DrawCell(s.currentLayer, &bitmapTextures, &cells, &rects, cell, 0, 0, 0.0f, 0,
+              s.testFlipX != 0, s.testFlipY != 0, 1.0f, 1.0f, true, true, rectMode || centerMode);
+  if (rectMode) {
+    dd.ResetWorld();
+    dd.DrawHitRects(&cells, &hitSets, cell, 0, 0, 0, s.testFlipX != 0, s.testFlipY != 0, 1.0f,
+                    1.0f);
+  }
+  if (centerMode) {
+    dd.ResetWorld();
+    dd.DrawCenterMark(&cells, cell, 0, 0, s.testFlipX != 0);
+  }
 }
 
 ui::Rect GetBandRect() {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "celldata/cell_data.h"
 #include "platform/gfx3d/device.h"
 #include "platform/gfx3d/matrix.h"
 
@@ -41,6 +42,9 @@ struct TextureDiv {
   std::vector<std::unique_ptr<gfx3d::Texture>> tiles;
 };
 
+// The twelve bitmap slots a cell's rectangles name, null where a bitmap is absent.
+using BitmapTable = std::array<TextureDiv*, 12>;
+
 enum class DeviceType : uint32_t { Hal = 1 };
 
 class CDirectDraw {
@@ -71,6 +75,29 @@ class CDirectDraw {
   gfx3d::Matrix ResetWorld();
   // A line between two points in cell pixels, through the world matrix.
   void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+
+  // One cell through the world matrix, with the cells linked before it (predecessors) and
+  // after it (successors) as asked; the main cell has both. allBright shows every layer at
+  // full brightness (the rectangle and centre modes).
+  void DrawCell(int highlightLayer, const BitmapTable* bitmaps, const CellTable* cellTable,
+                const RectTable* rectTable, uint32_t cellNumber, int32_t x, int32_t y, float depth,
+                int32_t angle, bool mirrorX, bool mirrorY, float scaleX, float scaleY,
+                bool withPredecessors, bool withSuccessors, bool allBright);
+  // The rectangle (x1, y1)-(x2, y2) of a bitmap with its top-left corner at (x, y), one
+  // clipped quad per tile it overlaps, mirrored within its own bounds as asked.
+  void DrawBitmapRect(const TextureDiv* div, int32_t x, int32_t y, int32_t x1, int32_t y1,
+                      int32_t x2, int32_t y2, float scaleX, float scaleY, bool mirrorX,
+                      bool mirrorY, float depth, uint32_t colour);
+  void DrawBitmapRect(const TextureDiv* div, int32_t x, int32_t y, int32_t x1, int32_t y1,
+                      int32_t x2, int32_t y2, bool mirrorX, bool mirrorY, float depth,
+                      uint32_t colour);
+  // The outlines of a cell's nine judgement rectangles, attack last of each three.
+  void DrawHitRects(const CellTable* cellTable, const HitSetTable* hits, uint32_t cellNumber,
+                    int32_t x, int32_t y, int32_t angle, bool mirrorX, bool mirrorY, float scaleX,
+                    float scaleY);
+  // The 40 x 40 square with its cross at the cell's centre of gravity.
+  void DrawCenterMark(const CellTable* cellTable, uint32_t cellNumber, int32_t x, int32_t y,
+                      bool mirrorX);
 
   // Loads a bitmap file into the free record of lowest index; null on failure.
   TextureDiv* LoadTextureDiv(const char* path, const char* palettePath);

@@ -111,8 +111,8 @@ TEST_F(PreviewScriptTest, CentreClicksAreScaledByTheZoom) {
           [&] { ExpectFile("out.mxb", expected); });
 }
 
-// The preview's pixels while a band is up: the renderer's clear colour everywhere except
-// the outline, which shows that colour inverted.
+// The preview's pixels while a band is up: the renderer's clear colour with the black axes
+// on row and column 240, the outline showing whatever lies under it inverted.
 class BandPixelsTest : public EditorScriptTest {
  protected:
   void ExpectPixels(const std::string& name, uint32_t background,
@@ -122,11 +122,11 @@ class BandPixelsTest : public EditorScriptTest {
     ASSERT_TRUE(png.ok);
     ASSERT_EQ(png.width, 480);
     ASSERT_EQ(png.height, 360);
-    const uint32_t inverted = ~background & 0xFFFFFFu;
     int wrong = 0;
     for (int y = 0; y < png.height; ++y) {
       for (int x = 0; x < png.width; ++x) {
-        const uint32_t want = band(x, y) ? inverted : background;
+        const uint32_t under = x == 240 || y == 240 ? 0x000000u : background;
+        const uint32_t want = band(x, y) ? ~under & 0xFFFFFFu : under;
         if (png.Rgb(x, y) != want && ++wrong <= 5)
           ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << png.Rgb(x, y);
       }
