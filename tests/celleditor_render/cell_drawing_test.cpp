@@ -1,0 +1,335 @@
+// What the preview shows of a cell, drawn in-process as a paint does (camera for the zoom,
+// identity world, the preview's contents) onto a device of the preview's size.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "celleditor/bitmaps.h"
+#include "celleditor/editor_state.h"
+#include "celleditor/preview_window.h"
+#include "celleditor/render/renderer.h"
+#include "tests/celleditor_render/bitmap_image.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0x102030u;
+// Colours whose channels are 0 or 255 survive the 5-bit texels and the vertex colours.
+constexpr uint32_t kPalette[] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu, 0x000000u};
+constexpr uint8_t kTransparent = 255;  // the background index, black whatever its entry
+
+// A bitmap whose pixels tell their place: four colours in a pattern that repeats neither
+// along a row nor a column within a tile, with the background index and a black entry
+// (both transparent) among them.
+uint8_t PatternIndex(int x, int y) {
+  if ((x + 2 * y) % 13 == 0) return kTransparent;
+  return static_cast<uint8_t>((x * 7 + y * 3 + x / 5) % 5);
+}
+
+BitmapImage Pattern(int w, int h) {
+  BitmapImage image;
+  image.width = w;
+  image.height = h;
+  image.palette.assign(256, 0x00FF00FFu);  // index 255 is drawn black whatever the file says
+  for (size_t i = 0; i < std::size(kPalette); ++i) image.palette[i] = kPalette[i];
+  image.rows.assign(static_cast<size_t>(h), std::vector<uint8_t>(static_cast<size_t>(w)));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.rows[size_t(y)][size_t(x)] = PatternIndex(x, y);
+  return image;
+}
+
+// A bitmap of one opaque colour.
+BitmapImage Solid(int w, int h, uint8_t index) {
+  BitmapImage image = Pattern(w, h);
+  for (auto& row : image.rows) row.assign(row.size(), index);
+  return image;
+}
+
+class CellDrawingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previewWidth = 480;
+    previewHeight = 360;
+    ASSERT_TRUE(gfx3d::Succeeded(gfx3d::System::Create(&dd_.d3d)));
+    gfx3d::PresentParameters params;
+    params.backBufferWidth = 480;
+    params.backBufferHeight = 360;
+    params.backBufferFormat = gfx3d::Format::X8R8G8B8;
+    params.enableAutoDepthStencil = true;
+    params.autoDepthStencilFormat = gfx3d::Format::D16;
+    ASSERT_TRUE(gfx3d::Succeeded(dd_.d3d->CreateDevice(nullptr, params, &dd_.device)));
+    gfx3d::Caps caps;
+    ASSERT_TRUE(gfx3d::Succeeded(dd_.d3d->GetCaps(&caps)));
+    dd_.maxTextureWidth = caps.maxTextureWidth;
+    dd_.maxTextureHeight = caps.maxTextureHeight;
+    // The render states InitRenderer sets.
+    gfx3d::Device& device = *dd_.device;
+    device.SetRenderState(gfx3d::RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None));
+    device.SetRenderState(gfx3d::RenderState::Lighting, 0);
+    device.SetRenderState(gfx3d::RenderState::AlphaBlendEnable, 1);
+    device.SetRenderState(gfx3d::RenderState::SrcBlend,
+                          static_cast<uint32_t>(gfx3d::Blend::SrcAlpha));
+    device.SetRenderState(gfx3d::RenderState::DestBlend,
+                          static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha));
+    device.SetTextureStageState(0, gfx3d::TextureStageState::MinFilter,
+                                static_cast<uint32_t>(gfx3d::Filter::Linear));
+    dd_.mirrorPlaneX = {-1, 0, 0, 0};
+    dd_.mirrorPlaneY = {0, -1, 0, 0};
+    dd_.clearColor = 0xFF000000u | kBackground;
+    dd_.ready = 1;
+    InitTables(cells, rects, hitSets, names);
+    editorState = EditorState{};
+    editorState.zoomIndex = 3;  // 100 %
+  }
+  void TearDown() override {
+    bitmapTextures.fill(nullptr);
+    editorState = EditorState{};
+    InitTables(cells, rects, hitSets, names);
+  }
+
+  void Load(const BitmapImage& image, int slot = 0) {
+    const std::string path = dir_.File("image" + std::to_string(slot + 1) + ".bmp");
+    dir_.Write("image" + std::to_string(slot + 1) + ".bmp", image.Bytes());
+    bitmapTextures[size_t(slot)] = dd_.LoadTextureDiv(path.c_str(), nullptr);
+    ASSERT_NE(bitmapTextures[size_t(slot)], nullptr);
+  }
+  // Layer `layer` of `cell` shows RECT# `rect` = (x1, y1)-(x2, y2) of bitmap 0 at (x, y).
+  static void Layer(int cell, int layer, int rect, int x1, int y1, int x2, int y2, int x, int y,
+                    int flags = 0) {
+    rects[size_t(rect)] = {0, x1, y1, x2, y2, 0, 0};
+    CellPart& part = cells[size_t(cell)].parts[layer];
+    part.rect = rect;
+    part.x = x;
+    part.y = y;
+    part.flags = flags;
+  }
+  // One frame as the preview paints it.
+  void Paint() {
+    dd_.BeginFrame();
+    dd_.SetEyeForZoom(ZoomFactor(editorState.zoomIndex));
+    dd_.SetupCamera();
+    dd_.ResetWorld();
+    DrawPreviewContents(dd_);
+    dd_.EndFrame();
+  }
+  uint32_t Pixel(int x, int y) const { return dd_.device->BackBuffer().At(x, y) & 0xFFFFFFu; }
+  // The frame against a picture of what each pixel should be; a few misses are named.
+  void ExpectFrame(const std::function<uint32_t(int, int)>& want) const {
+    int wrong = 0;
+    for (int y = 0; y < 360; ++y)
+      for (int x = 0; x < 480; ++x)
+        if (Pixel(x, y) != want(x, y) && ++wrong <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << Pixel(x, y) << " not "
+                        << want(x, y);
+    EXPECT_EQ(wrong, 0);
+  }
+  static uint32_t Empty(int x, int y) { return x == 240 || y == 240 ? 0 : kBackground; }
+
+  CDirectDraw dd_;
+  TempDir dir_;
+};
+
+// The axes through the cell origin alone when every layer shows the blank RECT# 0, or a
+// rectangle that is skipped or names no bitmap.
+TEST_F(CellDrawingTest, BlankAndSkippedLayersShowOnlyTheAxes) {
+  Load(Solid(64, 64, 0));
+  Layer(0, 1, 5, 0, 0, 40, 40, 0, 0);
+  rects[5].bitmap = 12;
+  Layer(0, 2, 6, 0, 0, 40, 40, 0, 0);
+  rects[6].bitmap = 3;  // an empty slot
+  Layer(0, 3, 7, 0, 0, 40, 40, 0, 0);
+  cells[0].parts[3].rect = -1;
+  for (int zoom = 0; zoom < 6; ++zoom) {
+    SCOPED_TRACE(zoom);
+    editorState.zoomIndex = zoom;
+    Paint();
+    ExpectFrame(Empty);
+  }
+}
+
+// Placement of one layer at 100 %, pixel for pixel: every cell pixel inside the rectangle
+// shows its bitmap pixel or, where that is transparent, what lies under it.
+struct PlacementCase {
+  const char* name;
+  uint32_t maxTexture;
+  int x1, y1, x2, y2;  // the rectangle in the 200 x 120 pattern
+  int x, y;            // where the layer puts its corner
+  int flags;           // FlipX, FlipY
+  int testFlipX, testFlipY;
+  int centerY;  // the cell's centre of gravity, about which the up-down mirror acts
+};
+
+const PlacementCase kPlacements[] = {
+    {"Plain", 2048, 10, 5, 74, 45, -20, -30, 0, 0, 0, 0},
+    {"AcrossSmallTiles", 64, 30, 40, 130, 100, -60, -70, 0, 0, 0, 0},
+    {"FlipX", 2048, 10, 5, 74, 45, -20, -30, kFlipX, 0, 0, 0},
+    {"FlipY", 2048, 10, 5, 74, 45, -20, -30, kFlipY, 0, 0, 0},
+    {"FlipXYAcrossTiles", 64, 30, 40, 130, 100, -60, -70, kFlipX | kFlipY, 0, 0, 0},
+    {"TestFlipXAboutTheOrigin", 2048, 10, 5, 110, 45, 50, -30, 0, 1, 0, 0},
+    {"TestFlipYAboutTheCentre", 2048, 10, 5, 74, 45, -20, -30, 0, 0, 1, 12},
+    {"BothMirrorsAndFlips", 64, 30, 40, 130, 100, 20, -70, kFlipX, 1, 1, -7},
+};
+
+class PlacementTest : public CellDrawingTest, public testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementTest, EachCellPixelShowsItsBitmapPixel) {
+  const PlacementCase& c = GetParam();
+  dd_.maxTextureWidth = dd_.maxTextureHeight = c.maxTexture;
+  Load(Pattern(200, 120));
+  Layer(0, 0, 1, c.x1, c.y1, c.x2, c.y2, c.x, c.y, c.flags);
+  cells[0].centerY = c.centerY;
+  editorState.testFlipX = c.testFlipX;
+  editorState.testFlipY = c.testFlipY;
+  Paint();
+  const int w = c.x2 - c.x1, h = c.y2 - c.y1;
+  ExpectFrame([&](int px, int py) {
+    int cx = px - 240, cy = py - 240;
+    if (c.testFlipX) cx = -cx - 1;
+    if (c.testFlipY) cy = 2 * c.centerY - cy - 1;
+    int i = cx - c.x, j = cy - c.y;
+    if (i < 0 || i >= w || j < 0 || j >= h) return Empty(px, py);
+    if (c.flags & kFlipX) i = w - 1 - i;
+    if (c.flags & kFlipY) j = h - 1 - j;
+    const uint8_t index = PatternIndex(c.x1 + i, c.y1 + j);
+    if (index == kTransparent || kPalette[index] == 0) return Empty(px, py);
+    return kPalette[index];
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, PlacementTest, testing::ValuesIn(kPlacements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cell origin stays on preview pixel (240, 240) and a rectangle shrinks or grows by the
+// zoom: 300 cell pixels are 200 preview pixels at 75 %.
+TEST_F(CellDrawingTest, TheOriginStaysOnPixel240AndTheZoomScalesTheRectangle) {
+  struct Case {
+    int zoom, width, shown;
+  };
+  const Case cases[] = {{0, 400, 100}, {1, 200, 100}, {2, 300, 200},
+                        {3, 120, 120}, {4, 60, 120},  {5, 32, 128}};
+  Load(Solid(512, 512, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    Layer(0, 0, 1, 0, 0, c.width, c.width / 4, 0, 0);
+    editorState.zoomIndex = c.zoom;
+    Paint();
+    ExpectFrame([&](int x, int y) {
+      const bool inside = x >= 240 && x < 240 + c.shown && y >= 240 && y < 240 + c.shown / 4;
+      return inside ? kPalette[0] : Empty(x, y);
+    });
+  }
+}
+
+// Cells 3 and 4 continue into the next one, 2 and 5 do not; each cell n shows a white 10 x
+// 10 square at x = 12 n. The current cell's highlighted layer is full bright, its others at
+// two thirds, linked cells at one third, and every layer full bright in modes 1 and 2.
+TEST_F(CellDrawingTest, LinkedRunsAreDrawnAroundTheCurrentCellInTheirColours) {
+  struct Case {
+    int current;
+    int layer;  // the highlighted layer; each cell shows layer 1
+    CellEditMode mode;
+    uint32_t shown[7];  // of cells 0 to 6, 0 for not drawn
+  };
+  constexpr uint32_t W = 0xFFFFFF, M = 0xAAAAAA, L = 0x555555;
+  const Case cases[] = {
+      {5, 0, CellEditMode::Move, {0, 0, 0, L, L, M, 0}},
+      {5, 1, CellEditMode::Move, {0, 0, 0, L, L, W, 0}},
+      {3, 0, CellEditMode::Move, {0, 0, 0, M, L, L, 0}},
+      {4, 0, CellEditMode::Rotate, {0, 0, 0, L, M, L, 0}},
+      {5, 0, CellEditMode::Rect, {0, 0, 0, W, W, W, 0}},
+      {3, 0, CellEditMode::Center, {0, 0, 0, W, W, W, 0}},
+      {1, 0, CellEditMode::Move, {0, M, 0, 0, 0, 0, 0}},  // cell 0 is never a predecessor
+      {0, 0, CellEditMode::Move, {M, L, 0, 0, 0, 0, 0}},
+  };
+  Load(Solid(64, 64, 3));
+  for (int n = 0; n < 7; ++n) Layer(n, 1, 1, 0, 0, 10, 10, 12 * n, -40);
+  cells[0].linkFlags = cells[3].linkFlags = cells[4].linkFlags = kLinkNext;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    editorState.currentCell = c.current;
+    editorState.currentLayer = c.layer;
+    editorState.editMode = c.mode;
+    Paint();
+    ExpectFrame([&](int x, int y) {
+      const int n = (x - 240) / 12;
+      const bool inSquare = x >= 240 && (x - 240) % 12 < 10 && y >= 200 && y < 210 && n < 7;
+      if (inSquare && c.shown[n] != 0) return c.shown[n];
+      if (c.mode == CellEditMode::Center && x >= 220 && x <= 260 && y >= 220 && y <= 260)
+        return Pixel(x, y);  // the centre mark, checked on its own
+      return Empty(x, y);
+    });
+  }
+}
+
+// The last cell links to nothing after it.
+TEST_F(CellDrawingTest, TheLastCellHasNoSuccessor) {
+  Load(Solid(64, 64, 3));
+  Layer(1023, 0, 1, 0, 0, 10, 10, 0, -40);
+  Layer(0, 0, 1, 0, 0, 10, 10, 20, -40);
+  cells[1023].linkFlags = kLinkNext;
+  editorState.currentCell = 1023;
+  Paint();
+  ExpectFrame([&](int x, int y) {
+    return x >= 240 && x < 250 && y >= 200 && y < 210 ? 0xFFFFFFu : Empty(x, y);
+  });
+}
+
+// In mode 1 the nine judgement rectangles are outlined in their colours over the cell, an
+// attack rectangle on top of the overlap one it lies on; other modes show none.
+TEST_F(CellDrawingTest, JudgementRectanglesAreOutlinedInTheirColoursAttackOnTop) {
+  Load(Solid(64, 64, 3));
+  Layer(0, 1, 1, 0, 0, 64, 64, -32, -32);  // not the highlighted layer
+  HitRectSet& set = hitSets[0];
+  set.overlap[0] = set.attack[0] = {-50, -60, 40, 30};
+  set.hurt[1] = {-100, -100, -70, -80};
+  set.overlap[2] = {60, 10, 90, 50};
+  set.attack[1] = {10, -20, 20, -10};
+  struct Edge {
+    int x, y;
+    uint32_t colour;
+  };
+  const Edge edges[] = {
+      {240 - 50, 240 - 10, 0x0000FF},  {240 + 40, 240 + 10, 0x0000FF},
+      {240 - 10, 240 - 60, 0x0000FF},  {240, 240 + 30, 0x0000FF},
+      {240 - 100, 240 - 90, 0xFFFF00}, {240 - 85, 240 - 80, 0xFFFF00},
+      {240 + 60, 240 + 30, 0xFF0000},  {240 + 75, 240 + 10, 0xFF0000},
+      {240 + 10, 240 - 15, 0x0000FF},  {240 + 15, 240 - 10, 0x0000FF},
+  };
+  editorState.editMode = CellEditMode::Rect;
+  Paint();
+  for (const Edge& e : edges) EXPECT_EQ(Pixel(e.x, e.y), e.colour) << e.x << "," << e.y;
+  EXPECT_EQ(Pixel(240 + 5, 240 + 5), 0xFFFFFFu);  // the cell inside, at full brightness
+  EXPECT_EQ(Pixel(240 + 75, 240 + 30), kBackground);
+  editorState.editMode = CellEditMode::Move;
+  Paint();
+  for (const Edge& e : edges) {
+    const bool inCell = e.x >= 208 && e.x < 272 && e.y >= 208 && e.y < 272;
+    EXPECT_EQ(Pixel(e.x, e.y), inCell ? 0xAAAAAAu : Empty(e.x, e.y)) << e.x << "," << e.y;
+  }
+}
+
+// In mode 2 the green mark sits on the stored centre, also with the test mirrors (the
+// left-right one turns the mark about its own centre, so only the corner the lines leave
+// out moves).
+TEST_F(CellDrawingTest, TheCentreMarkSitsOnTheStoredCentre) {
+  cells[0].centerX = 30;
+  cells[0].centerY = -50;
+  editorState.editMode = CellEditMode::Center;
+  for (const int mirror : {0, 1}) {
+    SCOPED_TRACE(mirror);
+    editorState.testFlipX = mirror;
+    editorState.testFlipY = mirror;
+    Paint();
+    const int cx = 270, cy = 190;
+    ExpectFrame([&](int x, int y) {
+      const int dx = x - cx, dy = y - cy;
+      const bool box = dx >= -20 && dx <= 20 && dy >= -20 && dy <= 20;
+      const bool mark = box && !(dx == (mirror ? -20 : 20) && dy == 20) &&
+                        (dx == 0 || dy == 0 || dx == -20 || dx == 20 || dy == -20 || dy == 20);
+      return mark ? 0x00FF00u : Empty(x, y);
+    });
+  }
+}
+
+}  // namespace
