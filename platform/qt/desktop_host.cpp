@@ -446,7 +446,11 @@ void DesktopHost::SnapWindow(ui::Window& dialog, const script::Command& command)
     return;
   }
   ui::DeliverPaints();
+  // Let Qt lay out and paint what changed, without running the script's next action.
+  ++promptDepth_;
   QCoreApplication::processEvents();
+  --promptDepth_;
+  ScheduleStep();
   const QImage image = widget->grab().toImage();
   if (!image.save(QString::fromLocal8Bit(command.path.c_str()), "PNG")) {
     ui::ReportError("line " + std::to_string(command.line) + ": cannot write " +

@@ -71,7 +71,7 @@ class DesktopHost final : public ui::Host, public script::InputDevice {
   QFont font_;
   bool stepScheduled_ = false;
   bool paintsScheduled_ = false;
-  int promptDepth_ = 0;
+  int promptDepth_ = 0;  // prompts (and snapshots) running: the script waits
 };
 
 // The host of this process while it runs on the desktop (for the widgets' handlers).
