@@ -1,0 +1,182 @@
+// Timings of the preview: one frame of a typical cell at 100 % and at 400 %, and the load of
+// a character's twelve large bitmaps.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "celldata/cell_file.h"
+#include "celleditor/bitmaps.h"
+#include "celleditor/editor_state.h"
+#include "celleditor/preview_window.h"
+#include "celleditor/render/renderer.h"
+
+namespace {
+
+void PutWord(std::string& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = static_cast<char>(value >> (8 * i));
+}
+
+// An 8-bit bitmap file of a stripy picture with some background pixels.
+std::string BitmapFile(uint32_t width, uint32_t height) {
+  std::string bytes(54, '\0');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  PutWord(bytes, 10, 54 + 1024);
+  PutWord(bytes, 14, 40);
+  PutWord(bytes, 18, width);
+  PutWord(bytes, 22, height);
+  bytes[26] = 1;
+  bytes[28] = 8;
+  for (uint32_t i = 0; i < 256; ++i) {
+    bytes += static_cast<char>(i);
+    bytes += static_cast<char>(255 - i);
+    bytes += static_cast<char>(i * 7);
+    bytes += '\0';
+  }
+  const uint32_t stride = (width + 3) / 4 * 4;
+  std::string row(stride, '\0');
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x)
+      row[x] = static_cast<char>((x / 8 + y / 8) % 17 == 0 ? 255 : (x + 3 * y) % 250 + 1);
+    bytes += row;
+  }
+  return bytes;
+}
+
+// A folder of its own for the run, removed at the end.
+struct ScratchFolder {
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cellbench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern + "/";
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path + name, std::ios::binary) << bytes;
+  }
+  std::string path;
+};
+
+// The preview's renderer on a device without a window, with InitRenderer's render states.
+struct BenchRenderer {
+  BenchRenderer() {
+    previewWidth = 480;
+    previewHeight = 360;
+    if (!gfx3d::Succeeded(gfx3d::System::Create(&dd.d3d))) std::abort();
+    gfx3d::PresentParameters params;
+    params.backBufferWidth = 480;
+    params.backBufferHeight = 360;
+    params.backBufferFormat = gfx3d::Format::X8R8G8B8;
+    params.enableAutoDepthStencil = true;
+    params.autoDepthStencilFormat = gfx3d::Format::D16;
+    if (!gfx3d::Succeeded(dd.d3d->CreateDevice(nullptr, params, &dd.device))) std::abort();
+    gfx3d::Caps caps;
+    dd.d3d->GetCaps(&caps);
+    dd.maxTextureWidth = caps.maxTextureWidth;
+    dd.maxTextureHeight = caps.maxTextureHeight;
+    gfx3d::Device& device = *dd.device;
+    device.SetRenderState(gfx3d::RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None));
+    device.SetRenderState(gfx3d::RenderState::Lighting, 0);
+    device.SetRenderState(gfx3d::RenderState::AlphaBlendEnable, 1);
+    device.SetRenderState(gfx3d::RenderState::SrcBlend,
+                          static_cast<uint32_t>(gfx3d::Blend::SrcAlpha));
+    device.SetRenderState(gfx3d::RenderState::DestBlend,
+                          static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha));
+    device.SetTextureStageState(0, gfx3d::TextureStageState::MinFilter,
+                                static_cast<uint32_t>(gfx3d::Filter::Linear));
+    dd.mirrorPlaneX = {-1, 0, 0, 0};
+    dd.mirrorPlaneY = {0, -1, 0, 0};
+    dd.ready = 1;
+    directDraw = &dd;
+  }
+  ~BenchRenderer() {
+    bitmapTextures.fill(nullptr);
+    directDraw = nullptr;
+  }
+  CDirectDraw dd;
+};
+
+// Cells 10, 11 and 12 linked, the middle one current; each of eight layers shows a 128 x 128
+// rectangle of one of two 512 x 512 bitmaps, spread around the origin, some turned, scaled
+// and flipped.
+void TypicalCell(BenchRenderer& r, const ScratchFolder& folder) {
+  folder.Write("image1.bmp", BitmapFile(512, 512));
+  folder.Write("image2.bmp", BitmapFile(512, 512));
+  for (int b = 0; b < 2; ++b) {
+    const std::string path = folder.path + "image" + std::to_string(b + 1) + ".bmp";
+    bitmapTextures[size_t(b)] = r.dd.LoadTextureDiv(path.c_str(), nullptr);
+  }
+  InitTables(cells, rects, hitSets, names);
+  for (int i = 0; i < 8; ++i) {
+    const int32_t x1 = 128 * (i % 4), y1 = 128 * (i / 4);
+    rects[size_t(i + 1)] = {i % 2, x1, y1, x1 + 128, y1 + 128, 64, 64};
+  }
+  for (int c = 10; c <= 12; ++c) {
+    CellDef& cell = cells[size_t(c)];
+    cell.linkFlags = c < 12 ? kLinkNext : 0;
+    cell.centerX = 0;
+    cell.centerY = 40;
+    for (int i = 0; i < 8; ++i) {
+      CellPart& part = cell.parts[i];
+      part.rect = i + 1;
+      part.x = -160 + 40 * i + 10 * (c - 10);
+      part.y = -120 + 20 * (i % 3);
+      part.flags = i % 3;
+      part.angle = 15 * (i % 4);
+      part.scaleX = part.scaleY = i % 2 ? 1.25f : 1.0f;
+    }
+  }
+  editorState.currentCell = 11;
+  editorState.currentLayer = 2;
+  editorState.editMode = CellEditMode::Move;
+}
+
+void Frame(CDirectDraw& dd) {
+  dd.BeginFrame();
+  dd.SetEyeForZoom(ZoomFactor(editorState.zoomIndex));
+  dd.SetupCamera();
+  dd.ResetWorld();
+  DrawPreviewContents(dd);
+  dd.EndFrame();
+}
+
+// zoomIndex 3 is 100 %, 5 is 400 %.
+void BM_TypicalCellFrame(benchmark::State& state) {
+  BenchRenderer r;
+  ScratchFolder folder;
+  TypicalCell(r, folder);
+  editorState.zoomIndex = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Frame(r.dd);
+    benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
+  }
+}
+BENCHMARK(BM_TypicalCellFrame)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// ReloadBitmaps over twelve 1024 x 1024 bitmaps of the data folder.
+void BM_CharacterLoad(benchmark::State& state) {
+  BenchRenderer r;
+  ScratchFolder folder;
+  const std::string file = BitmapFile(1024, 1024);
+  for (int i = 1; i <= 12; ++i) folder.Write("image" + std::to_string(i) + ".bmp", file);
+  dataFolder = folder.path;
+  for (auto _ : state) {
+    if (ReloadBitmaps() != 1) state.SkipWithError("no renderer");
+    benchmark::DoNotOptimize(bitmapTextures[11]);
+  }
+  for (TextureDiv*& div : bitmapTextures) CDirectDraw::ReleaseTextureDiv(div);
+}
+BENCHMARK(BM_CharacterLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
