@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "celleditor/bitmaps.h"
@@ -170,6 +171,8 @@ const PlacementCase kPlacements[] = {
     {"TestFlipYAboutTheCentre", 2048, 10, 5, 74, 45, -20, -30, 0, 0, 1, 12},
     {"BothMirrorsAndFlips", 64, 30, 40, 130, 100, 20, -70, kFlipX, 1, 1, -7},
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class PlacementTest : public CellDrawingTest, public testing::WithParamInterface<PlacementCase> {};
 
