@@ -203,6 +203,54 @@ TEST_P(PlacementTest, EachCellPixelShowsItsBitmapPixel) {
 INSTANTIATE_TEST_SUITE_P(Layers, PlacementTest, testing::ValuesIn(kPlacements),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A layer scales and turns about its rectangle's pivot, clockwise for a positive angle, and
+// the cell scales and turns about its centre of gravity; what is drawn is the box the
+// turned 20 x 10 rectangle covers, and the world matrix is left as it was.
+TEST_F(CellDrawingTest, LayersAndCellsScaleAndTurnAboutTheirCentres) {
+  struct Case {
+    int pivotX, pivotY, x, y, angle;
+    float scaleX, scaleY;
+    int cellCenterX, cellAngle;
+    float cellScale;
+    int left, top, right, bottom;  // in cell pixels, right and bottom exclusive
+  };
+  const Case cases[] = {
+      {5, 0, 0, 0, 0, 2.0f, 1.0f, 0, 0, 1.0f, -5, 0, 35, 10},
+      {0, 5, 0, 0, 0, 1.0f, 3.0f, 0, 0, 1.0f, 0, -10, 20, 20},
+      {0, 0, 0, 0, 90, 1.0f, 1.0f, 0, 0, 1.0f, -10, 0, 0, 20},
+      {10, 5, 0, 0, 90, 1.0f, 1.0f, 0, 0, 1.0f, 5, -5, 15, 15},
+      {0, 0, 30, -40, 180, 1.0f, 1.0f, 0, 0, 1.0f, 10, -50, 30, -40},
+      {0, 0, 0, 0, 0, 1.0f, 1.0f, 0, 90, 1.0f, -10, 0, 0, 20},
+      {0, 0, 0, 0, 0, 1.0f, 1.0f, 10, 0, 2.0f, -10, 0, 30, 20},
+      {0, 0, 0, 0, -90, 1.0f, 1.0f, 0, 90, 1.0f, 0, 0, 20, 10},
+  };
+  Load(Solid(64, 64, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.angle << " " << c.cellAngle << " " << c.scaleX);
+    Layer(0, 0, 1, 0, 0, 20, 10, c.x, c.y);
+    rects[1].centerX = c.pivotX;
+    rects[1].centerY = c.pivotY;
+    CellPart& part = cells[0].parts[0];
+    part.angle = c.angle;
+    part.scaleX = c.scaleX;
+    part.scaleY = c.scaleY;
+    cells[0].centerX = c.cellCenterX;
+    dd_.BeginFrame();
+    dd_.SetEyeForZoom(1.0f);
+    dd_.SetupCamera();
+    dd_.ResetWorld();
+    dd_.DrawCell(0, &bitmapTextures, &cells, &rects, 0, 0, 0, 0.0f, c.cellAngle, false, false,
+                 c.cellScale, c.cellScale, true, true, false);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(dd_.world.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f);
+    dd_.EndFrame();
+    ExpectFrame([&](int x, int y) {
+      const int cx = x - 240, cy = y - 240;
+      const bool inside = cx >= c.left && cx < c.right && cy >= c.top && cy < c.bottom;
+      return inside ? kPalette[0] : kBackground;
+    });
+  }
+}
+
 // The cell origin stays on preview pixel (240, 240) and a rectangle shrinks or grows by the
 // zoom: 300 cell pixels are 200 preview pixels at 75 %.
 TEST_F(CellDrawingTest, TheOriginStaysOnPixel240AndTheZoomScalesTheRectangle) {
