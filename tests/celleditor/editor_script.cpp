@@ -15,33 +15,6 @@ const char kOpenPrefix[] =
 const char kSavePrefix[] =
     R"T(filedialog owner=101 title="保存" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=0 -> )T";
 
-// Where an offset of a cell data file lies, in words a reader of a failure can use.
-std::string Place(size_t offset) {
-  std::ostringstream out;
-  if (offset < CellFileImage::kNames) {
-    out << "header byte " << offset;
-  } else if (offset < CellFileImage::kRects) {
-    const size_t at = offset - CellFileImage::kNames;
-    out << "name of cell " << at / 64 << ", byte " << at % 64;
-  } else if (offset < CellFileImage::kCells) {
-    const size_t at = offset - CellFileImage::kRects;
-    out << "rect " << at / 28 << ", word " << at % 28 / 4;
-  } else if (offset < CellFileImage::kHits) {
-    const size_t at = offset - CellFileImage::kCells;
-    const size_t word = at % 236 / 4;
-    out << "cell " << at / 236 << ", ";
-    if (word < 56) {
-      out << "layer " << word / 7 << ", word " << word % 7;
-    } else {
-      out << "word " << word;
-    }
-  } else {
-    const size_t at = offset - CellFileImage::kHits;
-    out << "hit set of cell " << at / 144 << ", word " << at % 144 / 4;
-  }
-  return out.str();
-}
-
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -232,7 +205,7 @@ void EditorScriptTest::ExpectFile(const std::string& name, const CellFileImage& 
   if (a == actual.end()) return;
   const size_t offset = static_cast<size_t>(a - actual.begin());
   ADD_FAILURE() << name << " differs first at offset 0x" << std::hex << offset << std::dec << " ("
-                << Place(offset) << "): 0x" << std::hex
+                << CellFilePlace(offset) << "): 0x" << std::hex
                 << static_cast<int>(static_cast<unsigned char>(*a)) << " instead of 0x"
                 << static_cast<int>(static_cast<unsigned char>(*e));
 }

@@ -24,24 +24,6 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
-// Where an offset of a cell data file lies.
-std::string Place(size_t offset) {
-  std::ostringstream out;
-  if (offset < CellFileImage::kNames) {
-    out << "header byte " << offset;
-  } else if (offset < CellFileImage::kRects) {
-    out << "name of cell " << (offset - CellFileImage::kNames) / 64;
-  } else if (offset < CellFileImage::kCells) {
-    const size_t at = offset - CellFileImage::kRects;
-    out << "rect " << at / 28 << ", word " << at % 28 / 4;
-  } else if (offset < CellFileImage::kHits) {
-    out << "cell " << (offset - CellFileImage::kCells) / 236;
-  } else {
-    out << "hit set of cell " << (offset - CellFileImage::kHits) / 144;
-  }
-  return out.str();
-}
-
 }  // namespace
 
 int BitmapRadio(int n) { return n < 8 ? kBitmap1 + n : kBitmap9 + n - 8; }
@@ -148,7 +130,7 @@ void RectScriptTest::ExpectFile(const std::string& name, const CellFileImage& im
   if (a == actual.end()) return;
   const size_t offset = static_cast<size_t>(a - actual.begin());
   ADD_FAILURE() << name << " differs first at offset 0x" << std::hex << offset << std::dec << " ("
-                << Place(offset) << ")";
+                << CellFilePlace(offset) << ")";
 }
 
 CellFileImage Fresh() {

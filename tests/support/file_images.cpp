@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <sstream>
 
 void PutWord(std::string& bytes, size_t offset, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<char>(value >> (8 * i));
@@ -156,4 +157,31 @@ OldFileImage& OldFileImage::Raw(std::string_view bytes) {
 OldFileImage& OldFileImage::Truncate(size_t size) {
   if (size < bytes_.size()) bytes_.resize(size);
   return *this;
+}
+
+// Where an offset of a cell data file lies, in words a reader of a failure can use.
+std::string CellFilePlace(size_t offset) {
+  std::ostringstream out;
+  if (offset < CellFileImage::kNames) {
+    out << "header byte " << offset;
+  } else if (offset < CellFileImage::kRects) {
+    const size_t at = offset - CellFileImage::kNames;
+    out << "name of cell " << at / 64 << ", byte " << at % 64;
+  } else if (offset < CellFileImage::kCells) {
+    const size_t at = offset - CellFileImage::kRects;
+    out << "rect " << at / 28 << ", word " << at % 28 / 4;
+  } else if (offset < CellFileImage::kHits) {
+    const size_t at = offset - CellFileImage::kCells;
+    const size_t word = at % 236 / 4;
+    out << "cell " << at / 236 << ", ";
+    if (word < 56) {
+      out << "layer " << word / 7 << ", word " << word % 7;
+    } else {
+      out << "word " << word;
+    }
+  } else {
+    const size_t at = offset - CellFileImage::kHits;
+    out << "hit set of cell " << at / 144 << ", word " << at % 144 / 4;
+  }
+  return out.str();
 }

@@ -81,3 +81,6 @@ class OldFileImage {
  private:
   std::string bytes_;
 };
+
+// Where an offset of a cell data file lies, in words a reader of a test failure can use.
+std::string CellFilePlace(size_t offset);
