@@ -119,17 +119,17 @@ void DrawEntryMarks(ui::DeviceContext& dc, const RectDef& entry, ui::Size client
 }  // namespace
 
 ui::Window* CreateBitmapView(ui::Window* dialog) {
-  ui::ChildWindowSpec spec;
-  spec.className = "child";
-  spec.title = "child";
-  spec.x = kViewX;
-  spec.y = kViewY;
-  spec.width = kViewWidth;
-  spec.height = kViewHeight;
-  spec.horizontalScrollBar = true;
-  spec.verticalScrollBar = true;
-  spec.background = kWhite;
-  return ui::CreateChildWindow(dialog, spec, &BitmapViewProc);
+  ui::ChildWindowSpec layout;
+  layout.className = "child";
+  layout.title = "child";
+  layout.x = kViewX;
+  layout.y = kViewY;
+  layout.width = kViewWidth;
+  layout.height = kViewHeight;
+  layout.horizontalScrollBar = true;
+  layout.verticalScrollBar = true;
+  layout.background = kWhite;
+  return ui::CreateChildWindow(dialog, layout, &BitmapViewProc);
 }
 
 intptr_t BitmapViewProc(ui::Window* window, const ui::Message& message) {
