@@ -58,8 +58,8 @@ TEST_F(CellDrawingScriptTest, TheLoadedCellShowsItsBitmapPixelsAcrossSmallTiles)
             const uint8_t index = Index(30 + i, 40 + j);
             if (index != 255 && kColours[index] != 0) want = kColours[index];
           }
-          if (png.Rgb(x, y) != want && ++wrong <= 5)
-            ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << png.Rgb(x, y);
+          if (png.At(x, y) != want && ++wrong <= 5)
+            ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << png.At(x, y);
         }
       }
       EXPECT_EQ(wrong, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/file_images.h"
+#include "tests/support/png_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -116,13 +117,7 @@ float DragScale(float scale, int pixels);
 // A document as the editor starts it: every layer at scales 1.0, nothing else.
 CellFileImage Fresh();
 
-struct Png {
-  bool ok = false;
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t Rgb(int x, int y) const;  // 0xRRGGBB
-};
-Png ReadPng(const std::string& path);
+using Png = PngPicture;
 
 class EditorScriptTest : public testing::Test {
  protected:

@@ -127,8 +127,8 @@ class BandPixelsTest : public EditorScriptTest {
       for (int x = 0; x < png.width; ++x) {
         const uint32_t under = x == 240 || y == 240 ? 0x000000u : background;
         const uint32_t want = band(x, y) ? ~under & 0xFFFFFFu : under;
-        if (png.Rgb(x, y) != want && ++wrong <= 5)
-          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << png.Rgb(x, y);
+        if (png.At(x, y) != want && ++wrong <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << png.At(x, y);
       }
     }
     EXPECT_EQ(wrong, 0);

@@ -59,7 +59,7 @@ TEST_P(RendererInitFailureTest, ShowsItsBoxesAndLeavesAnEditorThatStillWorks) {
     ASSERT_TRUE(png.ok);
     int wrong = 0;
     for (int y = 0; y < png.height; ++y)
-      for (int x = 0; x < png.width; ++x) wrong += png.Rgb(x, y) != 0xFFFFFFu;
+      for (int x = 0; x < png.width; ++x) wrong += png.At(x, y) != 0xFFFFFFu;
     EXPECT_EQ(wrong, 0);
   });
 }

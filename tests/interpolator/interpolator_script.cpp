@@ -157,16 +157,7 @@ void InterpolatorScriptTest::Write(const std::string& name, const CellFileImage&
 }
 
 void InterpolatorScriptTest::ExpectFile(const std::string& name, const CellFileImage& image) const {
-  const std::string actual = dir_.Read(name);
-  const std::string& expected = image.bytes();
-  ASSERT_EQ(actual.size(), expected.size()) << name;
-  const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin());
-  if (a == actual.end()) return;
-  const size_t offset = static_cast<size_t>(a - actual.begin());
-  ADD_FAILURE() << name << " differs first at offset 0x" << std::hex << offset << std::dec << " ("
-                << CellFilePlace(offset) << "): 0x" << std::hex
-                << static_cast<int>(static_cast<unsigned char>(*a)) << " instead of 0x"
-                << static_cast<int>(static_cast<unsigned char>(*e));
+  ExpectSameFile(name, dir_.Read(name), image.bytes());
 }
 
 }  // namespace interpolator_test

@@ -1,7 +1,5 @@
 #include "tests/recteditor/rect_script.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -123,39 +121,13 @@ void RectScriptTest::WriteBitmap(const std::string& name, const BmpImage& image)
 }
 
 void RectScriptTest::ExpectFile(const std::string& name, const CellFileImage& image) const {
-  const std::string actual = dir_.Read(name);
-  const std::string& expected = image.bytes();
-  ASSERT_EQ(actual.size(), expected.size()) << name;
-  const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin());
-  if (a == actual.end()) return;
-  const size_t offset = static_cast<size_t>(a - actual.begin());
-  ADD_FAILURE() << name << " differs first at offset 0x" << std::hex << offset << std::dec << " ("
-                << CellFilePlace(offset) << ")";
+  ExpectSameFile(name, dir_.Read(name), image.bytes());
 }
 
 CellFileImage Fresh() {
   CellFileImage image;
   image.BlankScales();
   return image;
-}
-
-uint32_t Png::At(int x, int y) const {
-  const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-  return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-}
-
-Png ReadPng(const std::string& path) {
-  Png result;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
-  image.format = PNG_FORMAT_RGB;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  result.ok = png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return result;
 }
 
 }  // namespace rect_test

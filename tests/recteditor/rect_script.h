@@ -12,6 +12,7 @@
 
 #include "tests/recteditor/bmp_image.h"
 #include "tests/support/file_images.h"
+#include "tests/support/png_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,12 +107,6 @@ class RectScriptTest : public testing::Test {
 // A document as the editor starts it: every layer at scales 1.0, nothing else.
 CellFileImage Fresh();
 
-struct Png {
-  bool ok = false;
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const;  // 0xRRGGBB
-};
-Png ReadPng(const std::string& path);
+using Png = PngPicture;
 
 }  // namespace rect_test

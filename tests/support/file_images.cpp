@@ -1,5 +1,8 @@
 #include "tests/support/file_images.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <sstream>
@@ -184,4 +187,16 @@ std::string CellFilePlace(size_t offset) {
     out << "hit set of cell " << at / 144 << ", word " << at % 144 / 4;
   }
   return out.str();
+}
+
+void ExpectSameFile(const std::string& name, const std::string& actual,
+                    const std::string& expected) {
+  ASSERT_EQ(actual.size(), expected.size()) << name;
+  const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin());
+  if (a == actual.end()) return;
+  const size_t offset = static_cast<size_t>(a - actual.begin());
+  ADD_FAILURE() << name << " differs first at offset 0x" << std::hex << offset << std::dec << " ("
+                << CellFilePlace(offset) << "): 0x" << std::hex
+                << static_cast<int>(static_cast<unsigned char>(*a)) << " instead of 0x"
+                << static_cast<int>(static_cast<unsigned char>(*e));
 }

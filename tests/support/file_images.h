@@ -84,3 +84,8 @@ class OldFileImage {
 
 // Where an offset of a cell data file lies, in words a reader of a test failure can use.
 std::string CellFilePlace(size_t offset);
+
+// A test failure naming the first byte (and its place) where a written cell data file differs
+// from the expected image.
+void ExpectSameFile(const std::string& name, const std::string& actual,
+                    const std::string& expected);
