@@ -3,7 +3,10 @@
 // lines light one pixel per row (or column) where they cross its centre line.
 #include "platform/gfx3d/raster.h"
 
+#include "platform/gfx3d/spans.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace gfx3d {
@@ -153,19 +156,9 @@ struct Shader {
     return Blend4(x0, x1, y0, y1, fx, fy);
   }
 
-  // The four texels around a sample, weighted by its fractions fx, fy (0 to 256).
   uint32_t Blend4(int64_t x0, int64_t x1, int64_t y0, int64_t y1, uint32_t fx, uint32_t fy) const {
-    const uint32_t c00 = texels[y0 * texW + x0], c10 = texels[y0 * texW + x1];
-    const uint32_t c01 = texels[y1 * texW + x0], c11 = texels[y1 * texW + x1];
-    const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy);
-    const uint32_t w01 = (256 - fx) * fy, w11 = fx * fy;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      const uint32_t c = ((c00 >> shift) & 255) * w00 + ((c10 >> shift) & 255) * w10 +
-                         ((c01 >> shift) & 255) * w01 + ((c11 >> shift) & 255) * w11;
-      out |= ((c + 32768) >> 16) << shift;
-    }
-    return out;
+    return BlendTexels(texels[y0 * texW + x0], texels[y0 * texW + x1], texels[y1 * texW + x0],
+                       texels[y1 * texW + x1], fx, fy);
   }
 
   static uint32_t Factor(Blend f, uint32_t srcA, uint32_t dstA) {
@@ -303,15 +296,32 @@ struct Shader {
       dsf = static_cast<int64_t>(ds * kOne);
       dtf = static_cast<int64_t>(dt * kOne);
     }
+    if (stepped && (!blend || plainBlend) && (!depthTest || oneDepth)) {
+      TexturedSpan span;
+      span.colour = d->colour.data() + index;
+      span.depth = depthTest ? depth + index : nullptr;
+      span.z = zq;
+      span.depthWrite = depthWrite;
+      span.count = count;
+      span.texels = texels;
+      span.widthShift = std::countr_zero(static_cast<uint64_t>(texW));
+      span.maskX = texW - 1;
+      span.maskY = texH - 1;
+      span.s = sf;
+      span.t = tf;
+      span.ds = dsf;
+      span.dt = dtf;
+      span.bilinear = linear;
+      span.modulate = white ? nullptr : modulate;
+      span.blend = blend;
+      DrawTexturedSpan(span);
+      return;
+    }
+    // Other blending or a sloped depth: the same samples, pixel by pixel.
     const int64_t maskX = texW - 1, maskY = texH - 1;
     for (int64_t n = 0; n < count; ++n, ++index, sf += dsf, tf += dtf) {
       const double k = static_cast<double>(n);
-      if (oneDepth) {
-        if (zq > depth[index]) continue;
-        if (depthWrite) depth[index] = zq;
-      } else if (!Depth(index, attr[0] + step[0] * k)) {
-        continue;
-      }
+      if (!Depth(index, attr[0] + step[0] * k)) continue;
       uint32_t colour;
       if (linear) {
         const int64_t x0 = (sf >> 32) & maskX, y0 = (tf >> 32) & maskY;
@@ -321,23 +331,10 @@ struct Shader {
       } else if (stepped) {
         colour = texels[((tf >> 32) & maskY) * texW + ((sf >> 32) & maskX)];
       } else {
-        const int64_t x = Wrap(Floor(std::clamp(s0 + ds * k, -1e9, 1e9)), texW);
-        const int64_t y = Wrap(Floor(std::clamp(t0 + dt * k, -1e9, 1e9)), texH);
-        colour = texels[y * texW + x];
+        colour = texels[Wrap(Floor(std::clamp(t0 + dt * k, -1e9, 1e9)), texH) * texW +
+                        Wrap(Floor(std::clamp(s0 + ds * k, -1e9, 1e9)), texW)];
       }
-      if (!white) {
-        colour = (colour & 0xFF000000u) | uint32_t{modulate[2][(colour >> 16) & 255]} << 16 |
-                 uint32_t{modulate[1][(colour >> 8) & 255]} << 8 | modulate[0][colour & 255];
-      }
-      if (plainBlend) {
-        const uint32_t a = colour >> 24;
-        if (a == 0) continue;
-        if (a == 255) {
-          d->colour[index] = colour;
-          continue;
-        }
-      }
-      Write(index, colour);
+      Write(index, Colour(colour, diffuse));
     }
   }
 };
