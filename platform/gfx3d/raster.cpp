@@ -128,8 +128,6 @@ struct Shader {
   bool depthTest = false, depthWrite = false;
   Compare zfunc = Compare::LessEqual;
   double pointBias = 0;                // texels added to point-sampled coordinates (lines)
-  uint32_t modulateFor = 0xFFFFFFFFu;  // the vertex colour the table below is for
-  uint8_t modulate[3][256];
 
   int64_t Wrap(int64_t i, int64_t n) const {
     if (pow2) return i & (n - 1);
@@ -273,17 +271,6 @@ struct Shader {
       }
       return;
     }
-    // The vertex colour applies through a table, and a span at one depth has one depth.
-    const bool white = diffuse == 0xFFFFFFFFu;
-    if (!white && diffuse != modulateFor) {
-      modulateFor = diffuse;
-      for (int c = 0; c < 3; ++c) {
-        const uint32_t dc = (diffuse >> (8 * c)) & 255;
-        for (uint32_t t = 0; t < 256; ++t) {
-          modulate[c][t] = static_cast<uint8_t>((t * dc + 127) / 255);
-        }
-      }
-    }
     const bool plainBlend = blend && src == Blend::SrcAlpha && dst == Blend::InvSrcAlpha;
     const bool oneDepth = step[0] == 0.0 && depthTest && zfunc == Compare::LessEqual;
     const uint16_t zq = static_cast<uint16_t>(std::clamp(attr[0], 0.0, 1.0) * 65535.0 + 0.5);
@@ -312,7 +299,7 @@ struct Shader {
       span.ds = dsf;
       span.dt = dtf;
       span.bilinear = linear;
-      span.modulate = white ? nullptr : modulate;
+      span.diffuse = diffuse;
       span.blend = blend;
       DrawTexturedSpan(span);
       return;

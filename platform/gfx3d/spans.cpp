@@ -1,5 +1,7 @@
 #include "platform/gfx3d/spans.h"
 
+#include <cstring>
+
 namespace gfx3d {
 
 namespace {
@@ -11,42 +13,163 @@ uint32_t DivideLanesBy255(uint32_t v) {
   return ((v + 0x00010001u + ((v >> 8) & kLowLanes)) >> 8) & kLowLanes;
 }
 
-uint32_t Modulate(uint32_t colour, const uint8_t (*table)[256]) {
-  return (colour & 0xFF000000u) | uint32_t{table[2][(colour >> 16) & 255]} << 16 |
-         uint32_t{table[1][(colour >> 8) & 255]} << 8 | table[0][colour & 255];
+uint32_t Modulate(uint32_t colour, uint32_t diffuse) {
+  uint32_t out = colour & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = ((colour >> shift) & 255) * ((diffuse >> shift) & 255);
+    out |= ((c + 127) / 255) << shift;
+  }
+  return out;
+}
+
+// Four pixels at a time: channels in 16-bit lanes, two pixels a vector. Every product
+// below (a channel times a factor of at most 255, or two such products whose factors add
+// up to 255, plus 127) stays below 65153, where the division by 255 is exact.
+using Bytes = uint8_t __attribute__((vector_size(16)));
+using Lanes = uint16_t __attribute__((vector_size(16)));
+using Pixels = uint32_t __attribute__((vector_size(16)));
+using Depths = uint16_t __attribute__((vector_size(8)));
+using DepthMask = int16_t __attribute__((vector_size(8)));
+using PixelMask = int32_t __attribute__((vector_size(16)));
+
+Lanes LowPixels(Pixels p) {
+  const Bytes b = reinterpret_cast<Bytes>(p);
+  return reinterpret_cast<Lanes>(
+      __builtin_shufflevector(b, Bytes{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+Lanes HighPixels(Pixels p) {
+  const Bytes b = reinterpret_cast<Bytes>(p);
+  return reinterpret_cast<Lanes>(__builtin_shufflevector(b, Bytes{}, 8, 24, 9, 25, 10, 26, 11, 27,
+                                                         12, 28, 13, 29, 14, 30, 15, 31));
+}
+Pixels Join(Lanes low, Lanes high) {  // every lane already below 256
+  const Bytes l = reinterpret_cast<Bytes>(low), h = reinterpret_cast<Bytes>(high);
+  return reinterpret_cast<Pixels>(__builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18,
+                                                          20, 22, 24, 26, 28, 30));
+}
+Lanes DivideBy255(Lanes v) { return (v + 1 + (v >> 8)) >> 8; }
+Lanes Alphas(Lanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
+
+// Each channel times the diffuse colour's (alpha kept).
+Pixels Modulate(Pixels colour, Lanes factors) {
+  return Join(DivideBy255(LowPixels(colour) * factors + 127),
+              DivideBy255(HighPixels(colour) * factors + 127));
+}
+
+// Source over target by the source's alpha.
+bool All(PixelMask m) {
+  uint64_t halves[2];
+  __builtin_memcpy(halves, &m, sizeof halves);
+  return (halves[0] & halves[1]) == ~uint64_t{0};
+}
+
+[[gnu::always_inline]] inline Pixels BlendOver(Pixels colour, Pixels target) {
+  auto blend = [](Lanes c, Lanes t) {
+    const Lanes a = Alphas(c);
+    return DivideBy255(c * a + t * (255 - a) + 127);
+  };
+  return Join(blend(LowPixels(colour), LowPixels(target)),
+              blend(HighPixels(colour), HighPixels(target)));
 }
 
 template <bool kBilinear, bool kModulate, bool kBlend, bool kDepth>
 void Span(const TexturedSpan& span) {
-  uint32_t* out = span.colour;
-  uint16_t* depth = span.depth;
-  const uint32_t* texels = span.texels;
+  // Everything in locals: the stores below could otherwise alias the record.
+  uint32_t* const out = span.colour;
+  uint16_t* const depth = span.depth;
+  const uint16_t z = span.z;
+  const bool depthWrite = span.depthWrite;
+  const int64_t count = span.count;
+  const uint32_t* const texels = span.texels;
   const int shift = span.widthShift;
-  const int64_t maskX = span.maskX, maskY = span.maskY;
+  const int rowShift = 32 - shift;
+  const int64_t maskX = span.maskX, maskRows = span.maskY << shift;
+  const int64_t ds = span.ds, dt = span.dt;
+  const uint32_t diffuse = span.diffuse;
   int64_t s = span.s, t = span.t;
-  for (int64_t n = 0; n < span.count; ++n, s += span.ds, t += span.dt) {
-    if constexpr (kDepth) {
-      if (span.z > depth[n]) continue;
-      if (span.depthWrite) depth[n] = span.z;
-    }
+  auto sample = [&] {
     uint32_t colour;
     if constexpr (kBilinear) {
-      const int64_t x0 = (s >> 32) & maskX, y0 = (t >> 32) & maskY;
-      const int64_t x1 = (x0 + 1) & maskX, y1 = (y0 + 1) & maskY;
+      const int64_t x0 = (s >> 32) & maskX, x1 = (x0 + 1) & maskX;
+      const int64_t row0 = (t >> rowShift) & maskRows;
+      const int64_t row1 = (row0 + (maskX + 1)) & maskRows;
       const uint32_t fx = static_cast<uint32_t>(((s & 0xFFFFFFFF) + (1 << 23)) >> 24);
       const uint32_t fy = static_cast<uint32_t>(((t & 0xFFFFFFFF) + (1 << 23)) >> 24);
-      const uint32_t* row0 = texels + (y0 << shift);
-      const uint32_t* row1 = texels + (y1 << shift);
-      colour = BlendTexels(row0[x0], row0[x1], row1[x0], row1[x1], fx, fy);
+      colour = BlendTexels(texels[row0 | x0], texels[row0 | x1], texels[row1 | x0],
+                           texels[row1 | x1], fx, fy);
     } else {
-      colour = texels[(((t >> 32) & maskY) << shift) | ((s >> 32) & maskX)];
+      colour = texels[((t >> rowShift) & maskRows) | ((s >> 32) & maskX)];
     }
-    if constexpr (kModulate) colour = Modulate(colour, span.modulate);
+    s += ds;
+    t += dt;
+    return colour;
+  };
+
+  const Lanes factors = {static_cast<uint16_t>(diffuse & 255),
+                         static_cast<uint16_t>((diffuse >> 8) & 255),
+                         static_cast<uint16_t>((diffuse >> 16) & 255),
+                         255,
+                         static_cast<uint16_t>(diffuse & 255),
+                         static_cast<uint16_t>((diffuse >> 8) & 255),
+                         static_cast<uint16_t>((diffuse >> 16) & 255),
+                         255};
+  const Depths zs = {z, z, z, z};
+  int64_t n = 0;
+  for (; n + 4 <= count; n += 4) {
+    PixelMask shown = {-1, -1, -1, -1};
+    if constexpr (kDepth) {
+      Depths stored;
+      __builtin_memcpy(&stored, depth + n, sizeof stored);
+      const DepthMask passes = zs <= stored;
+      uint64_t any;
+      __builtin_memcpy(&any, &passes, sizeof any);
+      if (any == 0) {
+        s += 4 * ds;
+        t += 4 * dt;
+        continue;
+      }
+      if (depthWrite) {
+        const Depths kept = (zs & reinterpret_cast<Depths>(passes)) |
+                            (stored & ~reinterpret_cast<Depths>(passes));
+        __builtin_memcpy(depth + n, &kept, sizeof kept);
+      }
+      shown = __builtin_convertvector(passes, PixelMask);
+    }
+    // Sampled one by one into registers; a vector built through memory would stall.
+    const uint32_t c0 = sample(), c1 = sample(), c2 = sample(), c3 = sample();
+    Pixels colour = {c0, c1, c2, c3};
+    if constexpr (kModulate) colour = Modulate(colour, factors);
+    Pixels target;
+    __builtin_memcpy(&target, out + n, sizeof target);
     if constexpr (kBlend) {
-      const uint32_t a = colour >> 24;
-      if (a == 0) continue;
-      if (a != 255) colour = BlendOver(colour, out[n]);
+      // Texels are mostly fully opaque or fully clear, which needs no arithmetic.
+      const Pixels alpha = colour >> 24;
+      const PixelMask opaque = alpha == 255;
+      if (All(opaque | (alpha == 0))) {
+        shown &= opaque;
+      } else {
+        colour = BlendOver(colour, target);
+      }
     }
+    colour |= 0xFF000000u;
+    if constexpr (kDepth || kBlend) {
+      const Pixels keep = reinterpret_cast<Pixels>(shown);
+      colour = (colour & keep) | (target & ~keep);
+    }
+    __builtin_memcpy(out + n, &colour, sizeof colour);
+  }
+  for (; n < count; ++n) {
+    if constexpr (kDepth) {
+      if (z > depth[n]) {
+        s += ds;
+        t += dt;
+        continue;
+      }
+      if (depthWrite) depth[n] = z;
+    }
+    uint32_t colour = sample();
+    if constexpr (kModulate) colour = Modulate(colour, diffuse);
+    if constexpr (kBlend) colour = gfx3d::BlendOver(colour, out[n]);
     out[n] = colour | 0xFF000000u;
   }
 }
@@ -100,7 +223,7 @@ uint32_t BlendOver(uint32_t colour, uint32_t target) {
 }
 
 void DrawTexturedSpan(const TexturedSpan& span) {
-  const bool modulate = span.modulate != nullptr, depth = span.depth != nullptr;
+  const bool modulate = span.diffuse != 0xFFFFFFFFu, depth = span.depth != nullptr;
   const SpanLoop loop = span.bilinear ? PickModulate<true>(modulate, span.blend, depth)
                                       : PickModulate<false>(modulate, span.blend, depth);
   loop(span);

@@ -19,8 +19,7 @@ struct TexturedSpan {
   int64_t maskX = 0, maskY = 0;      // width - 1, height - 1
   int64_t s = 0, t = 0, ds = 0, dt = 0;  // texel coordinates and steps, 32.32 fixed point
   bool bilinear = false;  // s and t then count from texel centres
-  // The vertex colour as a table per channel (blue, green, red); null when it is white.
-  const uint8_t (*modulate)[256] = nullptr;
+  uint32_t diffuse = 0xFFFFFFFFu;  // the vertex colour, 0xAARRGGBB; its alpha is not used
   bool blend = false;  // source alpha over the back buffer, else opaque
 };
 
