@@ -3,11 +3,11 @@
 // lines light one pixel per row (or column) where they cross its centre line.
 #include "platform/gfx3d/raster.h"
 
-#include "platform/gfx3d/spans.h"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
+
+#include "platform/gfx3d/spans.h"
 
 namespace gfx3d {
 
@@ -127,7 +127,7 @@ struct Shader {
   Blend src = Blend::One, dst = Blend::Zero;
   bool depthTest = false, depthWrite = false;
   Compare zfunc = Compare::LessEqual;
-  double pointBias = 0;                // texels added to point-sampled coordinates (lines)
+  double pointBias = 0;  // texels added to point-sampled coordinates (lines)
 
   int64_t Wrap(int64_t i, int64_t n) const {
     if (pow2) return i & (n - 1);

@@ -44,8 +44,8 @@ Lanes HighPixels(Pixels p) {
 }
 Pixels Join(Lanes low, Lanes high) {  // every lane already below 256
   const Bytes l = reinterpret_cast<Bytes>(low), h = reinterpret_cast<Bytes>(high);
-  return reinterpret_cast<Pixels>(__builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18,
-                                                          20, 22, 24, 26, 28, 30));
+  return reinterpret_cast<Pixels>(
+      __builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
 }
 Lanes DivideBy255(Lanes v) { return (v + 1 + (v >> 8)) >> 8; }
 Lanes Alphas(Lanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
@@ -105,14 +105,11 @@ void Span(const TexturedSpan& span) {
     return colour;
   };
 
-  const Lanes factors = {static_cast<uint16_t>(diffuse & 255),
-                         static_cast<uint16_t>((diffuse >> 8) & 255),
-                         static_cast<uint16_t>((diffuse >> 16) & 255),
-                         255,
-                         static_cast<uint16_t>(diffuse & 255),
-                         static_cast<uint16_t>((diffuse >> 8) & 255),
-                         static_cast<uint16_t>((diffuse >> 16) & 255),
-                         255};
+  const Lanes factors = {
+      static_cast<uint16_t>(diffuse & 255),         static_cast<uint16_t>((diffuse >> 8) & 255),
+      static_cast<uint16_t>((diffuse >> 16) & 255), 255,
+      static_cast<uint16_t>(diffuse & 255),         static_cast<uint16_t>((diffuse >> 8) & 255),
+      static_cast<uint16_t>((diffuse >> 16) & 255), 255};
   const Depths zs = {z, z, z, z};
   int64_t n = 0;
   for (; n + 4 <= count; n += 4) {
@@ -129,8 +126,8 @@ void Span(const TexturedSpan& span) {
         continue;
       }
       if (depthWrite) {
-        const Depths kept = (zs & reinterpret_cast<Depths>(passes)) |
-                            (stored & ~reinterpret_cast<Depths>(passes));
+        const Depths kept =
+            (zs & reinterpret_cast<Depths>(passes)) | (stored & ~reinterpret_cast<Depths>(passes));
         __builtin_memcpy(depth + n, &kept, sizeof kept);
       }
       shown = __builtin_convertvector(passes, PixelMask);
@@ -178,7 +175,8 @@ using SpanLoop = void (*)(const TexturedSpan&);
 
 template <bool kBilinear, bool kModulate, bool kBlend>
 SpanLoop PickDepth(bool depth) {
-  return depth ? Span<kBilinear, kModulate, kBlend, true> : Span<kBilinear, kModulate, kBlend, false>;
+  return depth ? Span<kBilinear, kModulate, kBlend, true>
+               : Span<kBilinear, kModulate, kBlend, false>;
 }
 
 template <bool kBilinear, bool kModulate>

@@ -14,13 +14,13 @@ struct TexturedSpan {
   uint16_t z = 0;              // passes where z <= the stored depth
   bool depthWrite = false;
   int64_t count = 0;
-  const uint32_t* texels = nullptr;  // 0xAARRGGBB rows
-  int widthShift = 0;                // the texture is 1 << widthShift texels wide
-  int64_t maskX = 0, maskY = 0;      // width - 1, height - 1
+  const uint32_t* texels = nullptr;      // 0xAARRGGBB rows
+  int widthShift = 0;                    // the texture is 1 << widthShift texels wide
+  int64_t maskX = 0, maskY = 0;          // width - 1, height - 1
   int64_t s = 0, t = 0, ds = 0, dt = 0;  // texel coordinates and steps, 32.32 fixed point
-  bool bilinear = false;  // s and t then count from texel centres
-  uint32_t diffuse = 0xFFFFFFFFu;  // the vertex colour, 0xAARRGGBB; its alpha is not used
-  bool blend = false;  // source alpha over the back buffer, else opaque
+  bool bilinear = false;                 // s and t then count from texel centres
+  uint32_t diffuse = 0xFFFFFFFFu;        // the vertex colour, 0xAARRGGBB; its alpha is not used
+  bool blend = false;                    // source alpha over the back buffer, else opaque
 };
 
 void DrawTexturedSpan(const TexturedSpan& span);

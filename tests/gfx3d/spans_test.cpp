@@ -1,0 +1,121 @@
+// The rasterizer's fast span loops against a plain pixel-by-pixel reference, over random
+// spans of every kind: sampling, vertex colour, blending, depth, lengths with and without
+// a tail of fewer than four pixels.
+#include "platform/gfx3d/spans.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using gfx3d::TexturedSpan;
+
+uint32_t Channel(uint32_t c, int i) { return (c >> (8 * i)) & 255; }
+
+uint32_t ReferenceSample(const TexturedSpan& span, int64_t s, int64_t t) {
+  const int64_t width = span.maskX + 1;
+  auto texel = [&](int64_t x, int64_t y) {
+    return span.texels[(y & span.maskY) * width + (x & span.maskX)];
+  };
+  const int64_t x = s >> 32, y = t >> 32;
+  if (!span.bilinear) return texel(x, y);
+  const uint32_t fx = static_cast<uint32_t>(((s & 0xFFFFFFFF) + (1 << 23)) >> 24);
+  const uint32_t fy = static_cast<uint32_t>(((t & 0xFFFFFFFF) + (1 << 23)) >> 24);
+  const uint32_t corners[4] = {texel(x, y), texel(x + 1, y), texel(x, y + 1), texel(x + 1, y + 1)};
+  const uint32_t weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+  uint32_t out = 0;
+  for (int c = 0; c < 4; ++c) {
+    uint32_t sum = 0;
+    for (int k = 0; k < 4; ++k) sum += Channel(corners[k], c) * weights[k];
+    out |= ((sum + 32768) >> 16) << (8 * c);
+  }
+  return out;
+}
+
+void ReferenceSpan(const TexturedSpan& span) {
+  for (int64_t n = 0; n < span.count; ++n) {
+    if (span.depth != nullptr) {
+      if (span.z > span.depth[n]) continue;
+      if (span.depthWrite) span.depth[n] = span.z;
+    }
+    uint32_t colour = ReferenceSample(span, span.s + n * span.ds, span.t + n * span.dt);
+    uint32_t modulated = colour & 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+      modulated |= (Channel(colour, c) * Channel(span.diffuse, c) + 127) / 255 << (8 * c);
+    }
+    uint32_t& target = span.colour[n];
+    if (!span.blend) {
+      target = modulated | 0xFF000000u;
+      continue;
+    }
+    const uint32_t a = modulated >> 24;
+    uint32_t out = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+      out |= (Channel(modulated, c) * a + Channel(target, c) * (255 - a) + 127) / 255 << (8 * c);
+    }
+    target = out;
+  }
+}
+
+TEST(SpansTest, FastLoopsGiveTheReferencePixels) {
+  std::mt19937 random(20261220);
+  auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+  for (int round = 0; round < 3000; ++round) {
+    const int widthShift = static_cast<int>(below(6)), heightShift = static_cast<int>(below(6));
+    const int64_t width = int64_t{1} << widthShift, height = int64_t{1} << heightShift;
+    std::vector<uint32_t> texels(static_cast<size_t>(width * height));
+    const uint32_t alphaKind = below(3);  // all opaque or clear, or any alpha
+    for (uint32_t& t : texels) {
+      t = static_cast<uint32_t>(random()) & 0x00FFFFFFu;
+      const uint32_t a = alphaKind == 2 ? below(256) : (below(4) == 0 ? 0 : 255);
+      t |= a << 24;
+    }
+    const int64_t count = below(40);
+    std::vector<uint32_t> background(static_cast<size_t>(count) + 1);
+    for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
+    std::vector<uint16_t> depths(static_cast<size_t>(count) + 1);
+    for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
+
+    TexturedSpan span;
+    span.z = static_cast<uint16_t>(below(3) * 30000);
+    span.depthWrite = below(2) == 0;
+    span.count = count;
+    span.texels = texels.data();
+    span.widthShift = widthShift;
+    span.maskX = width - 1;
+    span.maskY = height - 1;
+    auto coordinate = [&](int64_t size) {
+      return static_cast<int64_t>(below(static_cast<uint32_t>(size) << 8)) << 24;
+    };
+    auto step = [&] {
+      const int64_t steps[] = {int64_t{1} << 32, -(int64_t{1} << 32), 0, int64_t{1} << 31};
+      return below(2) == 0
+                 ? steps[below(4)]
+                 : static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+    };
+    span.s = coordinate(width);
+    span.t = coordinate(height);
+    span.ds = step();
+    span.dt = step();
+    span.bilinear = below(2) == 0;
+    span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+    span.blend = below(2) == 0;
+    const bool depthTested = below(2) == 0;
+
+    std::vector<uint32_t> expected = background, actual = background;
+    std::vector<uint16_t> expectedDepths = depths, actualDepths = depths;
+    TexturedSpan reference = span;
+    reference.colour = expected.data();
+    reference.depth = depthTested ? expectedDepths.data() : nullptr;
+    span.colour = actual.data();
+    span.depth = depthTested ? actualDepths.data() : nullptr;
+    ReferenceSpan(reference);
+    gfx3d::DrawTexturedSpan(span);
+    ASSERT_EQ(actual, expected) << "round " << round;
+    ASSERT_EQ(actualDepths, expectedDepths) << "round " << round;
+  }
+}
+
+}  // namespace
