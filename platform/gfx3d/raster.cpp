@@ -277,9 +277,9 @@ struct Shader {
     uint16_t* depth = d->depth.data();
     constexpr double kOne = 4294967296.0;
     int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
-    if (stepped) {
-      sf = static_cast<int64_t>((s0 - std::floor(s0 / w) * w) * kOne);
-      tf = static_cast<int64_t>((t0 - std::floor(t0 / h) * h) * kOne);
+    if (stepped) {  // the sizes are powers of two: their inverses are exact
+      sf = static_cast<int64_t>((s0 - std::floor(s0 * (1.0 / w)) * w) * kOne);
+      tf = static_cast<int64_t>((t0 - std::floor(t0 * (1.0 / h)) * h) * kOne);
       dsf = static_cast<int64_t>(ds * kOne);
       dtf = static_cast<int64_t>(dt * kOne);
     }
@@ -397,17 +397,6 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* v[3], int64_t area2) {
     for (int i : {1, 2, 7}) base[i] += kPointNudge * (ddx[i] + ddy[i]);
   }
 
-  // Edges, with the top-left rule as a bias on the others.
-  struct Edge {
-    int64_t x0, y0, dx, dy, bias;
-  } edges[3];
-  for (int i = 0; i < 3; ++i) {
-    const ScreenVertex* a = v[i];
-    const ScreenVertex* b = v[(i + 1) % 3];
-    const int64_t dx = b->x - a->x, dy = b->y - a->y;
-    const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-    edges[i] = {a->x, a->y, dx, dy, topLeft ? 0 : 1};
-  }
   const int64_t minY = std::min({v[0]->y, v[1]->y, v[2]->y});
   const int64_t maxY = std::max({v[0]->y, v[1]->y, v[2]->y});
   const int64_t minX = std::min({v[0]->x, v[1]->x, v[2]->x});
@@ -416,18 +405,50 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* v[3], int64_t area2) {
   const int64_t rowLast = std::min<int64_t>(d.height - 1, FloorDiv(maxY, kSubpixel));
   const int64_t colFirst = std::max<int64_t>(0, CeilDiv(minX, kSubpixel));
   const int64_t colLast = std::min<int64_t>(d.width - 1, FloorDiv(maxX, kSubpixel));
+
+  // A pixel centre (px, py) is inside an edge from (x0, y0) when
+  //   c = (py*256 - y0) dx - (px*256 - x0) dy - bias >= 0,
+  // the bias giving the top-left rule. A sloped edge bounds each row at the column
+  // floor(c0 / (256 |dy|)), with c0 the value at px = 0: it grows by 256 dx a row, and is
+  // walked as quotient and remainder so that no row needs a division.
+  struct Edge {
+    int64_t dy = 0;
+    int64_t quotient = 0, remainder = 0, divisor = 1, stepQuotient = 0, stepRemainder = 0;
+    int64_t c0 = 0, step = 0;  // c0 itself, for a horizontal edge
+  } edges[3];
+  for (int i = 0; i < 3; ++i) {
+    const ScreenVertex* a = v[i];
+    const ScreenVertex* b = v[(i + 1) % 3];
+    const int64_t dx = b->x - a->x, dy = b->y - a->y;
+    const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+    Edge& e = edges[i];
+    e.dy = dy;
+    e.c0 = (rowFirst * kSubpixel - a->y) * dx + a->x * dy - (topLeft ? 0 : 1);
+    e.step = kSubpixel * dx;
+    if (dy != 0) {
+      e.divisor = kSubpixel * std::llabs(dy);
+      e.quotient = FloorDiv(e.c0, e.divisor);
+      e.remainder = e.c0 - e.quotient * e.divisor;
+      e.stepQuotient = FloorDiv(e.step, e.divisor);
+      e.stepRemainder = e.step - e.stepQuotient * e.divisor;
+    }
+  }
   for (int64_t py = rowFirst; py <= rowLast; ++py) {
     int64_t left = colFirst, right = colLast;
-    const int64_t rowY = py * kSubpixel;
-    for (const Edge& e : edges) {
-      // Inside: (rowY - y0) dx - (px*256 - x0) dy >= bias.
-      const int64_t c = (rowY - e.y0) * e.dx + e.x0 * e.dy - e.bias;
+    for (Edge& e : edges) {
       if (e.dy > 0) {
-        right = std::min(right, FloorDiv(c, kSubpixel * e.dy));
+        right = std::min(right, e.quotient);
       } else if (e.dy < 0) {
-        left = std::max(left, CeilDiv(-c, -kSubpixel * e.dy));
-      } else if (c < 0) {
+        left = std::max(left, -e.quotient);
+      } else if (e.c0 < 0) {
         left = right + 1;
+      }
+      e.c0 += e.step;
+      e.quotient += e.stepQuotient;
+      e.remainder += e.stepRemainder;
+      if (e.remainder >= e.divisor) {
+        e.remainder -= e.divisor;
+        ++e.quotient;
       }
     }
     if (left > right) continue;
