@@ -253,8 +253,8 @@ Result Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t /*stenci
     std::fill(state_->colour.begin(), state_->colour.end(), colour | 0xFF000000u);
   }
   if ((flags & kClearZBuffer) != 0) {
-    std::fill(state_->depth.begin(), state_->depth.end(),
-              static_cast<uint16_t>(std::lround(z * 65535.0f)));
+    state_->depthFloor = static_cast<uint16_t>(std::lround(z * 65535.0f));
+    std::fill(state_->depth.begin(), state_->depth.end(), state_->depthFloor);
   }
   return Result::Ok;
 }

@@ -205,7 +205,10 @@ struct Shader {
     const uint16_t zq = static_cast<uint16_t>(std::clamp(z, 0.0, 1.0) * 65535.0 + 0.5);
     uint16_t& stored = d->depth[index];
     if (zfunc == Compare::LessEqual ? zq > stored : !Passes(zfunc, zq, stored)) return false;
-    if (depthWrite) stored = zq;
+    if (depthWrite) {
+      stored = zq;
+      d->depthFloor = std::min(d->depthFloor, zq);
+    }
     return true;
   }
 
@@ -278,8 +281,8 @@ struct Shader {
     constexpr double kOne = 4294967296.0;
     int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
     if (stepped) {  // the sizes are powers of two: their inverses are exact
-      sf = static_cast<int64_t>((s0 - std::floor(s0 * (1.0 / w)) * w) * kOne);
-      tf = static_cast<int64_t>((t0 - std::floor(t0 * (1.0 / h)) * h) * kOne);
+      sf = static_cast<int64_t>((s0 - static_cast<double>(Floor(s0 * (1.0 / w))) * w) * kOne);
+      tf = static_cast<int64_t>((t0 - static_cast<double>(Floor(t0 * (1.0 / h))) * h) * kOne);
       dsf = static_cast<int64_t>(ds * kOne);
       dtf = static_cast<int64_t>(dt * kOne);
     }
@@ -287,6 +290,13 @@ struct Shader {
       TexturedSpan span;
       span.colour = d->colour.data() + index;
       span.depth = depthTest ? depth + index : nullptr;
+      const bool nearest = depthTest && zq <= d->depthFloor;
+      if (depthTest && depthWrite) d->depthFloor = std::min(d->depthFloor, zq);
+      if (nearest) {
+        // Nearer than everything stored: every pixel passes.
+        if (depthWrite) std::fill_n(span.depth, count, zq);
+        span.depth = nullptr;
+      }
       span.z = zq;
       span.depthWrite = depthWrite;
       span.count = count;

@@ -35,6 +35,7 @@ struct DeviceState {
   int width = 0, height = 0;
   std::vector<uint32_t> colour;  // back buffer
   std::vector<uint16_t> depth;   // empty without a depth buffer
+  uint16_t depthFloor = 65535;   // no stored depth lies below it
   uint32_t renderStates[static_cast<int>(RenderState::Count)] = {};
   uint32_t stageStates[static_cast<int>(TextureStageState::Count)] = {};
   Matrix world = Matrix::Identity(), view = Matrix::Identity(), projection = Matrix::Identity();

@@ -159,18 +159,25 @@ TEST_F(DeviceTest, TransparentTexelsLeaveTheBackground) {
 }
 
 TEST_F(DeviceTest, DepthLessOrEqualLetsTheLaterDrawAtTheSameDepthCover) {
-  MakeDevice(4, 4);
-  Quad(0, 0, 4, 4, 0.5f, 0xFFFF0000, nullptr);
-  Quad(0, 0, 2, 4, 0.5f, 0xFF00FF00, nullptr);  // same depth: covers
-  Quad(0, 0, 4, 2, 0.6f, 0xFF0000FF, nullptr);  // behind: hidden
-  Quad(3, 3, 4, 4, 0.4f, 0xFFFFFFFF, nullptr);  // in front: covers
-  EXPECT_EQ(Pixel(0, 0), 0xFF00FF00);
-  EXPECT_EQ(Pixel(3, 0), 0xFFFF0000);
-  EXPECT_EQ(Pixel(1, 3), 0xFF00FF00);
-  EXPECT_EQ(Pixel(3, 3), 0xFFFFFFFF);
-  device->Clear(gfx3d::kClearZBuffer, 0, 1.0f, 0);
-  Quad(0, 0, 4, 2, 0.6f, 0xFF0000FF, nullptr);  // the cleared depth lets it through
-  EXPECT_EQ(Pixel(3, 0), 0xFF0000FF);
+  // Plain and textured quads take different paths through the rasterizer.
+  auto white = MakeTexture(4, 4, Format::A8R8G8B8, std::vector<uint32_t>(16, 0xFFFFFFFFu));
+  for (gfx3d::Texture* texture : {static_cast<gfx3d::Texture*>(nullptr), white.get()}) {
+    SCOPED_TRACE(texture ? "textured" : "plain");
+    MakeDevice(4, 4);
+    Quad(0, 0, 4, 4, 0.5f, 0xFFFF0000, texture);
+    Quad(0, 0, 2, 4, 0.5f, 0xFF00FF00, texture);  // same depth: covers
+    Quad(0, 0, 4, 2, 0.6f, 0xFF0000FF, texture);  // behind: hidden
+    Quad(3, 3, 4, 4, 0.4f, 0xFFFFFFFF, texture);  // in front: covers
+    Quad(2, 2, 4, 4, 0.5f, 0xFF000000, texture);  // behind the last where they overlap
+    EXPECT_EQ(Pixel(0, 0), 0xFF00FF00);
+    EXPECT_EQ(Pixel(3, 0), 0xFFFF0000);
+    EXPECT_EQ(Pixel(1, 3), 0xFF00FF00);
+    EXPECT_EQ(Pixel(2, 2), 0xFF000000);
+    EXPECT_EQ(Pixel(3, 3), 0xFFFFFFFF);
+    device->Clear(gfx3d::kClearZBuffer, 0, 1.0f, 0);
+    Quad(0, 0, 4, 2, 0.6f, 0xFF0000FF, texture);  // the cleared depth lets it through
+    EXPECT_EQ(Pixel(3, 0), 0xFF0000FF);
+  }
 }
 
 class NearPlane : public DeviceTest {
