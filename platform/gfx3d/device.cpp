@@ -93,6 +93,8 @@ const uint32_t* TextureData::Decoded() {
       uint32_t* out = decoded.data() + static_cast<size_t>(y) * width;
       for (uint32_t x = 0; x < width; ++x) out[x] = DecodeTexel(format, row + x * bytes);
     }
+    cutout = std::all_of(decoded.begin(), decoded.end(),
+                         [](uint32_t texel) { return (texel >> 24) == 0 || (texel >> 24) == 255; });
     decodedValid = true;
   }
   return decoded.data();

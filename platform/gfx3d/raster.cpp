@@ -124,6 +124,7 @@ struct Shader {
   bool pow2 = false;
   bool linear = false;
   bool blend = false;
+  bool cutout = false;  // the texture's alphas are 0 or 255
   Blend src = Blend::One, dst = Blend::Zero;
   bool depthTest = false, depthWrite = false;
   Compare zfunc = Compare::LessEqual;
@@ -255,8 +256,57 @@ struct Shader {
     Write(index, Colour(linear ? Bilinear(u, v) : Point(u, v), diffuse));
   }
 
+  // Whether a triangle with one colour, no perspective, these vertices and these
+  // gradients (z, u, v first) can go to the fast row loops, and their set-up if so.
+  bool PrepareRows(const ScreenVertex* const v[3], const double* base, const double* ddx,
+                   const double* ddy, uint32_t diffuse, TexturedSpans* spans) const {
+    if (texels == nullptr || !pow2) return false;
+    if (blend && !(src == Blend::SrcAlpha && dst == Blend::InvSrcAlpha)) return false;
+    if (depthTest && !(zfunc == Compare::LessEqual && ddx[0] == 0.0 && ddy[0] == 0.0)) return false;
+    const double w = static_cast<double>(texW), h = static_cast<double>(texH);
+    const double ds = ddx[1] * w, dt = ddx[2] * h;
+    if (!(std::abs(ds) <= 4 && std::abs(dt) <= 4)) return false;
+    // Every row start lies between the vertices' coordinates: keep them in 32.32 range.
+    for (int i = 0; i < 3; ++i) {
+      if (!(std::abs(v[i]->attr[1] * w) < 1e8 && std::abs(v[i]->attr[2] * h) < 1e8)) return false;
+    }
+    constexpr double kOne = 4294967296.0;
+    spans->colour = d->colour.data();
+    spans->texels = texels;
+    spans->widthShift = std::countr_zero(static_cast<uint64_t>(texW));
+    spans->maskX = texW - 1;
+    spans->maskY = texH - 1;
+    spans->ds = static_cast<int64_t>(ds * kOne);
+    spans->dt = static_cast<int64_t>(dt * kOne);
+    spans->bilinear = linear;
+    spans->diffuse = diffuse;
+    spans->blend = blend;
+    spans->cutout = cutout;
+    if (depthTest) {
+      const uint16_t z = static_cast<uint16_t>(std::clamp(base[0], 0.0, 1.0) * 65535.0 + 0.5);
+      spans->z = z;
+      spans->depthWrite = depthWrite;
+      spans->depthPasses = z <= d->depthFloor;  // nearer than everything stored
+      if (depthWrite) d->depthFloor = std::min(d->depthFloor, z);
+      if (depthWrite || !spans->depthPasses) spans->depth = d->depth.data();
+    }
+    return true;
+  }
+
+  // The row of count pixels at index whose first pixel has the texture coordinates u, v.
+  SpanRow Row(size_t index, int64_t count, double u, double v) const {
+    const double w = static_cast<double>(texW), h = static_cast<double>(texH);
+    const double centre = linear ? 0.5 : 0.0;  // bilinear weights count from texel centres
+    const double s0 = u * w - centre, t0 = v * h - centre;
+    // Wrapped into the texture; the sizes are powers of two, so their inverses are exact.
+    constexpr double kOne = 4294967296.0;
+    return {index, count,
+            static_cast<int64_t>((s0 - static_cast<double>(Floor(s0 * (1.0 / w))) * w) * kOne),
+            static_cast<int64_t>((t0 - static_cast<double>(Floor(t0 * (1.0 / h))) * h) * kOne)};
+  }
+
   // A run of pixels with one colour and texture coordinates linear along it (no
-  // perspective): the frame's usual case. attr and step hold z, u, v.
+  // perspective). attr and step hold z, u, v.
   void FlatSpan(size_t index, int64_t count, const double* attr, const double* step,
                 uint32_t diffuse) {
     const double w = static_cast<double>(texW), h = static_cast<double>(texH);
@@ -274,10 +324,6 @@ struct Shader {
       }
       return;
     }
-    const bool plainBlend = blend && src == Blend::SrcAlpha && dst == Blend::InvSrcAlpha;
-    const bool oneDepth = step[0] == 0.0 && depthTest && zfunc == Compare::LessEqual;
-    const uint16_t zq = static_cast<uint16_t>(std::clamp(attr[0], 0.0, 1.0) * 65535.0 + 0.5);
-    uint16_t* depth = d->depth.data();
     constexpr double kOne = 4294967296.0;
     int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
     if (stepped) {  // the sizes are powers of two: their inverses are exact
@@ -286,35 +332,7 @@ struct Shader {
       dsf = static_cast<int64_t>(ds * kOne);
       dtf = static_cast<int64_t>(dt * kOne);
     }
-    if (stepped && (!blend || plainBlend) && (!depthTest || oneDepth)) {
-      TexturedSpan span;
-      span.colour = d->colour.data() + index;
-      span.depth = depthTest ? depth + index : nullptr;
-      const bool nearest = depthTest && zq <= d->depthFloor;
-      if (depthTest && depthWrite) d->depthFloor = std::min(d->depthFloor, zq);
-      if (nearest) {
-        // Nearer than everything stored: every pixel passes.
-        if (depthWrite) std::fill_n(span.depth, count, zq);
-        span.depth = nullptr;
-      }
-      span.z = zq;
-      span.depthWrite = depthWrite;
-      span.count = count;
-      span.texels = texels;
-      span.widthShift = std::countr_zero(static_cast<uint64_t>(texW));
-      span.maskX = texW - 1;
-      span.maskY = texH - 1;
-      span.s = sf;
-      span.t = tf;
-      span.ds = dsf;
-      span.dt = dtf;
-      span.bilinear = linear;
-      span.diffuse = diffuse;
-      span.blend = blend;
-      DrawTexturedSpan(span);
-      return;
-    }
-    // Other blending or a sloped depth: the same samples, pixel by pixel.
+    // Other blending or a sloped depth (the usual triangles go to DrawTexturedSpans).
     const int64_t maskX = texW - 1, maskY = texH - 1;
     for (int64_t n = 0; n < count; ++n, ++index, sf += dsf, tf += dtf) {
       const double k = static_cast<double>(n);
@@ -346,6 +364,7 @@ Shader MakeShader(DeviceState& d, bool minify) {
   s.d = &d;
   if (d.texture != nullptr && !d.texture->locked) {
     s.texels = d.texture->Decoded();
+    s.cutout = d.texture->cutout;
     s.texW = d.texture->width;
     s.texH = d.texture->height;
     s.pow2 = (s.texW & (s.texW - 1)) == 0 && (s.texH & (s.texH - 1)) == 0;
@@ -443,6 +462,11 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* v[3], int64_t area2) {
       e.stepRemainder = e.step - e.stepQuotient * e.divisor;
     }
   }
+  TexturedSpans spans;
+  const bool batched =
+      !perspective && flatColour && shader.PrepareRows(v, base, ddx, ddy, flat, &spans);
+  std::vector<SpanRow>& rows = d.rows;
+  rows.clear();
   for (int64_t py = rowFirst; py <= rowLast; ++py) {
     int64_t left = colFirst, right = colLast;
     for (Edge& e : edges) {
@@ -464,9 +488,14 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* v[3], int64_t area2) {
     if (left > right) continue;
     const double ry = static_cast<double>(py) - v[0]->fy;
     const double lx = static_cast<double>(left) - v[0]->fx;
+    size_t index = static_cast<size_t>(py) * d.width + static_cast<size_t>(left);
+    if (batched) {
+      rows.push_back(shader.Row(index, right - left + 1, base[1] + ddx[1] * lx + ddy[1] * ry,
+                                base[2] + ddx[2] * lx + ddy[2] * ry));
+      continue;
+    }
     double start[8];
     for (int i = 0; i < 8; ++i) start[i] = base[i] + ddx[i] * lx + ddy[i] * ry;
-    size_t index = static_cast<size_t>(py) * d.width + static_cast<size_t>(left);
     if (!perspective && flatColour) {
       shader.FlatSpan(index, right - left + 1, start, ddx, flat);
       continue;
@@ -491,6 +520,7 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* v[3], int64_t area2) {
       shader.Pixel(index, z, u, vv, colour);
     }
   }
+  if (!rows.empty()) DrawTexturedSpans(spans, rows.data(), rows.size());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gfx3d/device.h"
+#include "platform/gfx3d/spans.h"
 
 namespace gfx3d {
 
@@ -19,6 +20,7 @@ struct TextureData {
   // The texels as 0xAARRGGBB, rebuilt when the texels were unlocked since the last draw.
   std::vector<uint32_t> decoded;
   bool decodedValid = false;
+  bool cutout = false;  // every decoded alpha is 0 or 255
 
   const uint32_t* Decoded();
 };
@@ -36,6 +38,7 @@ struct DeviceState {
   std::vector<uint32_t> colour;  // back buffer
   std::vector<uint16_t> depth;   // empty without a depth buffer
   uint16_t depthFloor = 65535;   // no stored depth lies below it
+  std::vector<SpanRow> rows;     // a triangle's rows for the fast loops, kept to save allocations
   uint32_t renderStates[static_cast<int>(RenderState::Count)] = {};
   uint32_t stageStates[static_cast<int>(TextureStageState::Count)] = {};
   Matrix world = Matrix::Identity(), view = Matrix::Identity(), projection = Matrix::Identity();

@@ -31,6 +31,13 @@ using Pixels = uint32_t __attribute__((vector_size(16)));
 using Depths = uint16_t __attribute__((vector_size(8)));
 using DepthMask = int16_t __attribute__((vector_size(8)));
 using PixelMask = int32_t __attribute__((vector_size(16)));
+using Wide = int64_t __attribute__((vector_size(16)));  // two 32.32 texel coordinates
+
+// The whole parts (the upper halves) of four 32.32 coordinates.
+Pixels WholeParts(Wide first, Wide second) {
+  return __builtin_shufflevector(reinterpret_cast<Pixels>(first), reinterpret_cast<Pixels>(second),
+                                 1, 3, 5, 7);
+}
 
 Lanes LowPixels(Pixels p) {
   const Bytes b = reinterpret_cast<Bytes>(p);
@@ -73,20 +80,19 @@ bool All(PixelMask m) {
 }
 
 template <bool kBilinear, bool kModulate, bool kBlend, bool kDepth>
-void Span(const TexturedSpan& span) {
+void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
   // Everything in locals: the stores below could otherwise alias the record.
-  uint32_t* const out = span.colour;
-  uint16_t* const depth = span.depth;
-  const uint16_t z = span.z;
-  const bool depthWrite = span.depthWrite;
-  const int64_t count = span.count;
-  const uint32_t* const texels = span.texels;
-  const int shift = span.widthShift;
+  const uint16_t z = spans.z;
+  const bool depthWrite = spans.depthWrite;
+  const bool passesAll = spans.depthPasses;  // depths are then only written
+  const bool cutout = spans.cutout;
+  const uint32_t* const texels = spans.texels;
+  const int shift = spans.widthShift;
   const int rowShift = 32 - shift;
-  const int64_t maskX = span.maskX, maskRows = span.maskY << shift;
-  const int64_t ds = span.ds, dt = span.dt;
-  const uint32_t diffuse = span.diffuse;
-  int64_t s = span.s, t = span.t;
+  const int64_t maskX = spans.maskX, maskRows = spans.maskY << shift;
+  const int64_t ds = spans.ds, dt = spans.dt;
+  const uint32_t diffuse = spans.diffuse;
+  int64_t s = 0, t = 0;
   auto sample = [&] {
     uint32_t colour;
     if constexpr (kBilinear) {
@@ -111,82 +117,110 @@ void Span(const TexturedSpan& span) {
       static_cast<uint16_t>(diffuse & 255),         static_cast<uint16_t>((diffuse >> 8) & 255),
       static_cast<uint16_t>((diffuse >> 16) & 255), 255};
   const Depths zs = {z, z, z, z};
-  int64_t n = 0;
-  for (; n + 4 <= count; n += 4) {
-    PixelMask shown = {-1, -1, -1, -1};
-    if constexpr (kDepth) {
-      Depths stored;
-      __builtin_memcpy(&stored, depth + n, sizeof stored);
-      const DepthMask passes = zs <= stored;
-      uint64_t any;
-      __builtin_memcpy(&any, &passes, sizeof any);
-      if (any == 0) {
+  const Wide sOffsets01 = {0, ds}, sOffsets23 = {2 * ds, 3 * ds};
+  const Wide tOffsets01 = {0, dt}, tOffsets23 = {2 * dt, 3 * dt};
+  const Pixels wrapX = Pixels{} + static_cast<uint32_t>(maskX);
+  const Pixels wrapY = Pixels{} + static_cast<uint32_t>(spans.maskY);
+  for (const SpanRow* row = rows; row != rows + rowCount; ++row) {
+    uint32_t* const out = spans.colour + row->offset;
+    uint16_t* const depth = kDepth ? spans.depth + row->offset : nullptr;
+    const int64_t count = row->count;
+    s = row->s;
+    t = row->t;
+    int64_t n = 0;
+    for (; n + 4 <= count; n += 4) {
+      PixelMask shown = {-1, -1, -1, -1};
+      if constexpr (kDepth) {
+        if (passesAll) {
+          __builtin_memcpy(depth + n, &zs, sizeof zs);
+        } else {
+          Depths stored;
+          __builtin_memcpy(&stored, depth + n, sizeof stored);
+          const DepthMask passes = zs <= stored;
+          uint64_t any;
+          __builtin_memcpy(&any, &passes, sizeof any);
+          if (any == 0) {
+            s += 4 * ds;
+            t += 4 * dt;
+            continue;
+          }
+          if (depthWrite) {
+            const Depths kept = (zs & reinterpret_cast<Depths>(passes)) |
+                                (stored & ~reinterpret_cast<Depths>(passes));
+            __builtin_memcpy(depth + n, &kept, sizeof kept);
+          }
+          shown = __builtin_convertvector(passes, PixelMask);
+        }
+      }
+      Pixels colour;
+      if constexpr (kBilinear) {
+        // Sampled one by one into registers; a vector built through memory would stall.
+        const uint32_t c0 = sample(), c1 = sample(), c2 = sample(), c3 = sample();
+        colour = Pixels{c0, c1, c2, c3};
+      } else {
+        // The four texel addresses at once, from the whole texel parts of the coordinates.
+        const Pixels x = WholeParts(Wide{s, s} + sOffsets01, Wide{s, s} + sOffsets23) & wrapX;
+        const Pixels y = WholeParts(Wide{t, t} + tOffsets01, Wide{t, t} + tOffsets23) & wrapY;
+        const Pixels at = (y << shift) | x;
+        colour = Pixels{texels[at[0]], texels[at[1]], texels[at[2]], texels[at[3]]};
         s += 4 * ds;
         t += 4 * dt;
-        continue;
       }
-      if (depthWrite) {
-        const Depths kept =
-            (zs & reinterpret_cast<Depths>(passes)) | (stored & ~reinterpret_cast<Depths>(passes));
-        __builtin_memcpy(depth + n, &kept, sizeof kept);
+      if constexpr (kModulate) colour = Modulate(colour, factors);
+      Pixels target;
+      __builtin_memcpy(&target, out + n, sizeof target);
+      if constexpr (kBlend) {
+        // Texels fully opaque or fully clear need no arithmetic.
+        const Pixels alpha = colour >> 24;
+        const PixelMask opaque = alpha == 255;
+        if (!kBilinear && cutout) {
+          shown &= reinterpret_cast<PixelMask>(colour) >> 31;
+        } else if (All(opaque | (alpha == 0))) {
+          shown &= opaque;
+        } else {
+          colour = BlendOver(colour, target);
+        }
       }
-      shown = __builtin_convertvector(passes, PixelMask);
-    }
-    // Sampled one by one into registers; a vector built through memory would stall.
-    const uint32_t c0 = sample(), c1 = sample(), c2 = sample(), c3 = sample();
-    Pixels colour = {c0, c1, c2, c3};
-    if constexpr (kModulate) colour = Modulate(colour, factors);
-    Pixels target;
-    __builtin_memcpy(&target, out + n, sizeof target);
-    if constexpr (kBlend) {
-      // Texels are mostly fully opaque or fully clear, which needs no arithmetic.
-      const Pixels alpha = colour >> 24;
-      const PixelMask opaque = alpha == 255;
-      if (All(opaque | (alpha == 0))) {
-        shown &= opaque;
-      } else {
-        colour = BlendOver(colour, target);
+      colour |= 0xFF000000u;
+      if constexpr (kDepth || kBlend) {
+        const Pixels keep = reinterpret_cast<Pixels>(shown);
+        colour = (colour & keep) | (target & ~keep);
       }
+      __builtin_memcpy(out + n, &colour, sizeof colour);
     }
-    colour |= 0xFF000000u;
-    if constexpr (kDepth || kBlend) {
-      const Pixels keep = reinterpret_cast<Pixels>(shown);
-      colour = (colour & keep) | (target & ~keep);
-    }
-    __builtin_memcpy(out + n, &colour, sizeof colour);
-  }
-  for (; n < count; ++n) {
-    if constexpr (kDepth) {
-      if (z > depth[n]) {
-        s += ds;
-        t += dt;
-        continue;
+    for (; n < count; ++n) {
+      if constexpr (kDepth) {
+        if (!passesAll && z > depth[n]) {
+          s += ds;
+          t += dt;
+          continue;
+        }
+        if (passesAll || depthWrite) depth[n] = z;
       }
-      if (depthWrite) depth[n] = z;
+      uint32_t colour = sample();
+      if constexpr (kModulate) colour = Modulate(colour, diffuse);
+      if constexpr (kBlend) colour = gfx3d::BlendOver(colour, out[n]);
+      out[n] = colour | 0xFF000000u;
     }
-    uint32_t colour = sample();
-    if constexpr (kModulate) colour = Modulate(colour, diffuse);
-    if constexpr (kBlend) colour = gfx3d::BlendOver(colour, out[n]);
-    out[n] = colour | 0xFF000000u;
   }
 }
 
-using SpanLoop = void (*)(const TexturedSpan&);
+using RowLoop = void (*)(const TexturedSpans&, const SpanRow*, size_t);
 
 template <bool kBilinear, bool kModulate, bool kBlend>
-SpanLoop PickDepth(bool depth) {
-  return depth ? Span<kBilinear, kModulate, kBlend, true>
-               : Span<kBilinear, kModulate, kBlend, false>;
+RowLoop PickDepth(bool depth) {
+  return depth ? Rows<kBilinear, kModulate, kBlend, true>
+               : Rows<kBilinear, kModulate, kBlend, false>;
 }
 
 template <bool kBilinear, bool kModulate>
-SpanLoop PickBlend(bool blend, bool depth) {
+RowLoop PickBlend(bool blend, bool depth) {
   return blend ? PickDepth<kBilinear, kModulate, true>(depth)
                : PickDepth<kBilinear, kModulate, false>(depth);
 }
 
 template <bool kBilinear>
-SpanLoop PickModulate(bool modulate, bool blend, bool depth) {
+RowLoop PickModulate(bool modulate, bool blend, bool depth) {
   return modulate ? PickBlend<kBilinear, true>(blend, depth)
                   : PickBlend<kBilinear, false>(blend, depth);
 }
@@ -220,11 +254,11 @@ uint32_t BlendOver(uint32_t colour, uint32_t target) {
   return DivideLanesBy255(blueRed) | DivideLanesBy255(green) << 8;
 }
 
-void DrawTexturedSpan(const TexturedSpan& span) {
-  const bool modulate = span.diffuse != 0xFFFFFFFFu, depth = span.depth != nullptr;
-  const SpanLoop loop = span.bilinear ? PickModulate<true>(modulate, span.blend, depth)
-                                      : PickModulate<false>(modulate, span.blend, depth);
-  loop(span);
+void DrawTexturedSpans(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
+  const bool modulate = spans.diffuse != 0xFFFFFFFFu, depth = spans.depth != nullptr;
+  const RowLoop loop = spans.bilinear ? PickModulate<true>(modulate, spans.blend, depth)
+                                      : PickModulate<false>(modulate, spans.blend, depth);
+  loop(spans, rows, rowCount);
 }
 
 }  // namespace gfx3d

@@ -1,6 +1,6 @@
-// The rasterizer's fast span loops against a plain pixel-by-pixel reference, over random
-// spans of every kind: sampling, vertex colour, blending, depth, lengths with and without
-// a tail of fewer than four pixels.
+// The rasterizer's fast row loops against a plain pixel-by-pixel reference, over random
+// triangles' rows of every kind: sampling, vertex colour, blending, depth, lengths with and
+// without a tail of fewer than four pixels.
 #include "platform/gfx3d/spans.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +10,12 @@
 
 namespace {
 
-using gfx3d::TexturedSpan;
+using gfx3d::SpanRow;
+using gfx3d::TexturedSpans;
 
 uint32_t Channel(uint32_t c, int i) { return (c >> (8 * i)) & 255; }
 
-uint32_t ReferenceSample(const TexturedSpan& span, int64_t s, int64_t t) {
+uint32_t ReferenceSample(const TexturedSpans& span, int64_t s, int64_t t) {
   const int64_t width = span.maskX + 1;
   auto texel = [&](int64_t x, int64_t y) {
     return span.texels[(y & span.maskY) * width + (x & span.maskX)];
@@ -34,18 +35,19 @@ uint32_t ReferenceSample(const TexturedSpan& span, int64_t s, int64_t t) {
   return out;
 }
 
-void ReferenceSpan(const TexturedSpan& span) {
-  for (int64_t n = 0; n < span.count; ++n) {
+void ReferenceRow(const TexturedSpans& span, const SpanRow& row) {
+  for (int64_t n = 0; n < row.count; ++n) {
+    const size_t at = row.offset + static_cast<size_t>(n);
     if (span.depth != nullptr) {
-      if (span.z > span.depth[n]) continue;
-      if (span.depthWrite) span.depth[n] = span.z;
+      if (!span.depthPasses && span.z > span.depth[at]) continue;
+      if (span.depthPasses || span.depthWrite) span.depth[at] = span.z;
     }
-    uint32_t colour = ReferenceSample(span, span.s + n * span.ds, span.t + n * span.dt);
+    uint32_t colour = ReferenceSample(span, row.s + n * span.ds, row.t + n * span.dt);
     uint32_t modulated = colour & 0xFF000000u;
     for (int c = 0; c < 3; ++c) {
       modulated |= (Channel(colour, c) * Channel(span.diffuse, c) + 127) / 255 << (8 * c);
     }
-    uint32_t& target = span.colour[n];
+    uint32_t& target = span.colour[at];
     if (!span.blend) {
       target = modulated | 0xFF000000u;
       continue;
@@ -72,16 +74,24 @@ TEST(SpansTest, FastLoopsGiveTheReferencePixels) {
       const uint32_t a = alphaKind == 2 ? below(256) : (below(4) == 0 ? 0 : 255);
       t |= a << 24;
     }
-    const int64_t count = below(40);
-    std::vector<uint32_t> background(static_cast<size_t>(count) + 1);
+    // Up to three rows side by side in one buffer, with a pixel between them that no row
+    // may touch.
+    std::vector<SpanRow> rows(below(4));
+    size_t end = 1;
+    for (SpanRow& row : rows) {
+      row.offset = end;
+      row.count = below(40);
+      end += static_cast<size_t>(row.count) + 1;
+    }
+    std::vector<uint32_t> background(end);
     for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
-    std::vector<uint16_t> depths(static_cast<size_t>(count) + 1);
+    std::vector<uint16_t> depths(end);
     for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
 
-    TexturedSpan span;
+    TexturedSpans span;
     span.z = static_cast<uint16_t>(below(3) * 30000);
     span.depthWrite = below(2) == 0;
-    span.count = count;
+    span.depthPasses = below(4) == 0;
     span.texels = texels.data();
     span.widthShift = widthShift;
     span.maskX = width - 1;
@@ -95,24 +105,27 @@ TEST(SpansTest, FastLoopsGiveTheReferencePixels) {
                  ? steps[below(4)]
                  : static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
     };
-    span.s = coordinate(width);
-    span.t = coordinate(height);
+    for (SpanRow& row : rows) {
+      row.s = coordinate(width);
+      row.t = coordinate(height);
+    }
     span.ds = step();
     span.dt = step();
     span.bilinear = below(2) == 0;
     span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
     span.blend = below(2) == 0;
+    span.cutout = alphaKind != 2;
     const bool depthTested = below(2) == 0;
 
     std::vector<uint32_t> expected = background, actual = background;
     std::vector<uint16_t> expectedDepths = depths, actualDepths = depths;
-    TexturedSpan reference = span;
+    TexturedSpans reference = span;
     reference.colour = expected.data();
     reference.depth = depthTested ? expectedDepths.data() : nullptr;
     span.colour = actual.data();
     span.depth = depthTested ? actualDepths.data() : nullptr;
-    ReferenceSpan(reference);
-    gfx3d::DrawTexturedSpan(span);
+    for (const SpanRow& row : rows) ReferenceRow(reference, row);
+    gfx3d::DrawTexturedSpans(span, rows.data(), rows.size());
     ASSERT_EQ(actual, expected) << "round " << round;
     ASSERT_EQ(actualDepths, expectedDepths) << "round " << round;
   }
