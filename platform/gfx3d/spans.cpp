@@ -1,6 +1,8 @@
 #include "platform/gfx3d/spans.h"
 
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gfx3d {
 
@@ -22,16 +24,27 @@ uint32_t Modulate(uint32_t colour, uint32_t diffuse) {
   return out;
 }
 
-// Four pixels at a time: channels in 16-bit lanes, two pixels a vector. Every product
-// below (a channel times a factor of at most 255, or two such products whose factors add
-// up to 255, plus 127) stays below 65153, where the division by 255 is exact.
+// Four pixels at a time: channels in 16-bit lanes, two pixels a vector. Every sum below (a
+// channel times a factor of at most 255, or two such products whose factors add up to 255,
+// plus 127) stays below 65153, where the division by 255 is exact.
 using Bytes = uint8_t __attribute__((vector_size(16)));
 using Lanes = uint16_t __attribute__((vector_size(16)));
 using Pixels = uint32_t __attribute__((vector_size(16)));
+using PixelMask = int32_t __attribute__((vector_size(16)));
 using Depths = uint16_t __attribute__((vector_size(8)));
 using DepthMask = int16_t __attribute__((vector_size(8)));
-using PixelMask = int32_t __attribute__((vector_size(16)));
 using Wide = int64_t __attribute__((vector_size(16)));  // two 32.32 texel coordinates
+
+template <typename Vector>
+Vector Load(const void* from) {
+  Vector v;
+  __builtin_memcpy(&v, from, sizeof v);
+  return v;
+}
+template <typename Vector>
+void Store(void* to, Vector v) {
+  __builtin_memcpy(to, &v, sizeof v);
+}
 
 // The whole parts (the upper halves) of four 32.32 coordinates.
 Pixels WholeParts(Wide first, Wide second) {
@@ -54,8 +67,17 @@ Pixels Join(Lanes low, Lanes high) {  // every lane already below 256
   return reinterpret_cast<Pixels>(
       __builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
 }
-Lanes DivideBy255(Lanes v) { return (v + 1 + (v >> 8)) >> 8; }
-Lanes Alphas(Lanes v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
+
+Lanes DivideBy255(Lanes v) {
+#if defined(__SSE2__)
+  // v * 0x8081 / 2^23, the high half of the product shifted by 7.
+  return reinterpret_cast<Lanes>(_mm_mulhi_epu16(reinterpret_cast<__m128i>(v),
+                                                 _mm_set1_epi16(static_cast<short>(0x8081)))) >>
+         7;
+#else
+  return (v + 1 + (v >> 8)) >> 8;
+#endif
+}
 
 // Each channel times the diffuse colour's (alpha kept).
 Pixels Modulate(Pixels colour, Lanes factors) {
@@ -63,143 +85,132 @@ Pixels Modulate(Pixels colour, Lanes factors) {
               DivideBy255(HighPixels(colour) * factors + 127));
 }
 
-// Source over target by the source's alpha.
 bool All(PixelMask m) {
-  uint64_t halves[2];
-  __builtin_memcpy(halves, &m, sizeof halves);
-  return (halves[0] & halves[1]) == ~uint64_t{0};
+  const Wide halves = reinterpret_cast<Wide>(m);
+  return (halves[0] & halves[1]) == -1;
 }
 
-[[gnu::always_inline]] inline Pixels BlendOver(Pixels colour, Pixels target) {
+// Source over target by the source's alpha.
+Pixels BlendOver(Pixels colour, Pixels target) {
   auto blend = [](Lanes c, Lanes t) {
-    const Lanes a = Alphas(c);
+    const Lanes a = __builtin_shufflevector(c, c, 3, 3, 3, 3, 7, 7, 7, 7);
     return DivideBy255(c * a + t * (255 - a) + 127);
   };
   return Join(blend(LowPixels(colour), LowPixels(target)),
               blend(HighPixels(colour), HighPixels(target)));
 }
 
-template <bool kBilinear, bool kModulate, bool kBlend, bool kDepth>
+enum class Sampling { Point, Bilinear };
+enum class Blending { None, Cutout, Alpha };  // Cutout: every alpha is 0 or 255
+enum class Depth { None, WriteOnly, Test };   // WriteOnly: every pixel passes
+
+template <Sampling kSampling, bool kModulate, Blending kBlending, Depth kDepth>
 void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
   // Everything in locals: the stores below could otherwise alias the record.
-  const uint16_t z = spans.z;
-  const bool depthWrite = spans.depthWrite;
-  const bool passesAll = spans.depthPasses;  // depths are then only written
-  const bool cutout = spans.cutout;
   const uint32_t* const texels = spans.texels;
   const int shift = spans.widthShift;
-  const int rowShift = 32 - shift;
-  const int64_t maskX = spans.maskX, maskRows = spans.maskY << shift;
+  const int64_t maskX = spans.maskX, maskY = spans.maskY;
   const int64_t ds = spans.ds, dt = spans.dt;
   const uint32_t diffuse = spans.diffuse;
+  const uint16_t z = spans.z;
+  const bool depthWrite = spans.depthWrite;
+
   int64_t s = 0, t = 0;
-  auto sample = [&] {
+  auto sample = [&] {  // one pixel's texel, stepping on
     uint32_t colour;
-    if constexpr (kBilinear) {
+    if constexpr (kSampling == Sampling::Bilinear) {
       const int64_t x0 = (s >> 32) & maskX, x1 = (x0 + 1) & maskX;
-      const int64_t row0 = (t >> rowShift) & maskRows;
-      const int64_t row1 = (row0 + (maskX + 1)) & maskRows;
+      const int64_t row0 = ((t >> 32) & maskY) << shift, row1 = (((t >> 32) + 1) & maskY) << shift;
       const uint32_t fx = static_cast<uint32_t>(((s & 0xFFFFFFFF) + (1 << 23)) >> 24);
       const uint32_t fy = static_cast<uint32_t>(((t & 0xFFFFFFFF) + (1 << 23)) >> 24);
       colour = BlendTexels(texels[row0 | x0], texels[row0 | x1], texels[row1 | x0],
                            texels[row1 | x1], fx, fy);
     } else {
-      colour = texels[((t >> rowShift) & maskRows) | ((s >> 32) & maskX)];
+      colour = texels[(((t >> 32) & maskY) << shift) | ((s >> 32) & maskX)];
     }
     s += ds;
     t += dt;
     return colour;
   };
-
-  const Lanes factors = {
-      static_cast<uint16_t>(diffuse & 255),         static_cast<uint16_t>((diffuse >> 8) & 255),
-      static_cast<uint16_t>((diffuse >> 16) & 255), 255,
-      static_cast<uint16_t>(diffuse & 255),         static_cast<uint16_t>((diffuse >> 8) & 255),
-      static_cast<uint16_t>((diffuse >> 16) & 255), 255};
-  const Depths zs = {z, z, z, z};
   const Wide sOffsets01 = {0, ds}, sOffsets23 = {2 * ds, 3 * ds};
   const Wide tOffsets01 = {0, dt}, tOffsets23 = {2 * dt, 3 * dt};
   const Pixels wrapX = Pixels{} + static_cast<uint32_t>(maskX);
-  const Pixels wrapY = Pixels{} + static_cast<uint32_t>(spans.maskY);
+  const Pixels wrapY = Pixels{} + static_cast<uint32_t>(maskY);
+  auto sample4 = [&] {  // four pixels' texels, stepping on
+    if constexpr (kSampling == Sampling::Bilinear) {
+      // One by one into registers; a vector built through memory would stall.
+      const uint32_t c0 = sample(), c1 = sample(), c2 = sample(), c3 = sample();
+      return Pixels{c0, c1, c2, c3};
+    } else {
+      const Pixels x = WholeParts(Wide{s, s} + sOffsets01, Wide{s, s} + sOffsets23) & wrapX;
+      const Pixels y = WholeParts(Wide{t, t} + tOffsets01, Wide{t, t} + tOffsets23) & wrapY;
+      const Pixels at = (y << shift) | x;
+      s += 4 * ds;
+      t += 4 * dt;
+      return Pixels{texels[at[0]], texels[at[1]], texels[at[2]], texels[at[3]]};
+    }
+  };
+  const uint16_t r = (diffuse >> 16) & 255, g = (diffuse >> 8) & 255, b = diffuse & 255;
+  const Lanes factors = {b, g, r, 255, b, g, r, 255};
+  const Depths zs = {z, z, z, z};
+
   for (const SpanRow* row = rows; row != rows + rowCount; ++row) {
     uint32_t* const out = spans.colour + row->offset;
-    uint16_t* const depth = kDepth ? spans.depth + row->offset : nullptr;
+    uint16_t* const depth = spans.depth + (kDepth == Depth::None ? 0 : row->offset);
     const int64_t count = row->count;
     s = row->s;
     t = row->t;
     int64_t n = 0;
     for (; n + 4 <= count; n += 4) {
       PixelMask shown = {-1, -1, -1, -1};
-      if constexpr (kDepth) {
-        if (passesAll) {
-          __builtin_memcpy(depth + n, &zs, sizeof zs);
-        } else {
-          Depths stored;
-          __builtin_memcpy(&stored, depth + n, sizeof stored);
-          const DepthMask passes = zs <= stored;
-          uint64_t any;
-          __builtin_memcpy(&any, &passes, sizeof any);
-          if (any == 0) {
-            s += 4 * ds;
-            t += 4 * dt;
-            continue;
-          }
-          if (depthWrite) {
-            const Depths kept = (zs & reinterpret_cast<Depths>(passes)) |
-                                (stored & ~reinterpret_cast<Depths>(passes));
-            __builtin_memcpy(depth + n, &kept, sizeof kept);
-          }
-          shown = __builtin_convertvector(passes, PixelMask);
+      if constexpr (kDepth == Depth::WriteOnly) Store(depth + n, zs);
+      if constexpr (kDepth == Depth::Test) {
+        const Depths stored = Load<Depths>(depth + n);
+        const DepthMask passes = zs <= stored;
+        if (Load<uint64_t>(&passes) == 0) {
+          s += 4 * ds;
+          t += 4 * dt;
+          continue;
         }
+        const Depths keep = reinterpret_cast<Depths>(passes);
+        if (depthWrite) Store(depth + n, (zs & keep) | (stored & ~keep));
+        shown = __builtin_convertvector(passes, PixelMask);
       }
-      Pixels colour;
-      if constexpr (kBilinear) {
-        // Sampled one by one into registers; a vector built through memory would stall.
-        const uint32_t c0 = sample(), c1 = sample(), c2 = sample(), c3 = sample();
-        colour = Pixels{c0, c1, c2, c3};
-      } else {
-        // The four texel addresses at once, from the whole texel parts of the coordinates.
-        const Pixels x = WholeParts(Wide{s, s} + sOffsets01, Wide{s, s} + sOffsets23) & wrapX;
-        const Pixels y = WholeParts(Wide{t, t} + tOffsets01, Wide{t, t} + tOffsets23) & wrapY;
-        const Pixels at = (y << shift) | x;
-        colour = Pixels{texels[at[0]], texels[at[1]], texels[at[2]], texels[at[3]]};
-        s += 4 * ds;
-        t += 4 * dt;
-      }
+      Pixels colour = sample4();
       if constexpr (kModulate) colour = Modulate(colour, factors);
-      Pixels target;
-      __builtin_memcpy(&target, out + n, sizeof target);
-      if constexpr (kBlend) {
-        // Texels fully opaque or fully clear need no arithmetic.
+      const Pixels target = Load<Pixels>(out + n);
+      if constexpr (kBlending == Blending::Cutout) {
+        shown &= reinterpret_cast<PixelMask>(colour) >> 31;
+      } else if constexpr (kBlending == Blending::Alpha) {
+        // Fully opaque or fully clear texels need no arithmetic.
         const Pixels alpha = colour >> 24;
         const PixelMask opaque = alpha == 255;
-        if (!kBilinear && cutout) {
-          shown &= reinterpret_cast<PixelMask>(colour) >> 31;
-        } else if (All(opaque | (alpha == 0))) {
+        if (All(opaque | (alpha == 0))) {
           shown &= opaque;
         } else {
           colour = BlendOver(colour, target);
         }
       }
       colour |= 0xFF000000u;
-      if constexpr (kDepth || kBlend) {
+      if constexpr (kDepth == Depth::Test || kBlending != Blending::None) {
         const Pixels keep = reinterpret_cast<Pixels>(shown);
         colour = (colour & keep) | (target & ~keep);
       }
-      __builtin_memcpy(out + n, &colour, sizeof colour);
+      Store(out + n, colour);
     }
     for (; n < count; ++n) {
-      if constexpr (kDepth) {
-        if (!passesAll && z > depth[n]) {
+      if constexpr (kDepth == Depth::WriteOnly) depth[n] = z;
+      if constexpr (kDepth == Depth::Test) {
+        if (z > depth[n]) {
           s += ds;
           t += dt;
           continue;
         }
-        if (passesAll || depthWrite) depth[n] = z;
+        if (depthWrite) depth[n] = z;
       }
       uint32_t colour = sample();
       if constexpr (kModulate) colour = Modulate(colour, diffuse);
-      if constexpr (kBlend) colour = gfx3d::BlendOver(colour, out[n]);
+      if constexpr (kBlending != Blending::None) colour = gfx3d::BlendOver(colour, out[n]);
       out[n] = colour | 0xFF000000u;
     }
   }
@@ -207,22 +218,36 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
 
 using RowLoop = void (*)(const TexturedSpans&, const SpanRow*, size_t);
 
-template <bool kBilinear, bool kModulate, bool kBlend>
-RowLoop PickDepth(bool depth) {
-  return depth ? Rows<kBilinear, kModulate, kBlend, true>
-               : Rows<kBilinear, kModulate, kBlend, false>;
+template <Sampling kSampling, bool kModulate, Blending kBlending>
+RowLoop PickDepth(Depth depth) {
+  switch (depth) {
+    case Depth::None:
+      return Rows<kSampling, kModulate, kBlending, Depth::None>;
+    case Depth::WriteOnly:
+      return Rows<kSampling, kModulate, kBlending, Depth::WriteOnly>;
+    case Depth::Test:
+      break;
+  }
+  return Rows<kSampling, kModulate, kBlending, Depth::Test>;
 }
 
-template <bool kBilinear, bool kModulate>
-RowLoop PickBlend(bool blend, bool depth) {
-  return blend ? PickDepth<kBilinear, kModulate, true>(depth)
-               : PickDepth<kBilinear, kModulate, false>(depth);
+template <Sampling kSampling, bool kModulate>
+RowLoop PickBlending(Blending blending, Depth depth) {
+  switch (blending) {
+    case Blending::None:
+      return PickDepth<kSampling, kModulate, Blending::None>(depth);
+    case Blending::Cutout:
+      return PickDepth<kSampling, kModulate, Blending::Cutout>(depth);
+    case Blending::Alpha:
+      break;
+  }
+  return PickDepth<kSampling, kModulate, Blending::Alpha>(depth);
 }
 
-template <bool kBilinear>
-RowLoop PickModulate(bool modulate, bool blend, bool depth) {
-  return modulate ? PickBlend<kBilinear, true>(blend, depth)
-                  : PickBlend<kBilinear, false>(blend, depth);
+template <Sampling kSampling>
+RowLoop PickModulate(bool modulate, Blending blending, Depth depth) {
+  return modulate ? PickBlending<kSampling, true>(blending, depth)
+                  : PickBlending<kSampling, false>(blending, depth);
 }
 
 }  // namespace
@@ -255,9 +280,17 @@ uint32_t BlendOver(uint32_t colour, uint32_t target) {
 }
 
 void DrawTexturedSpans(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
-  const bool modulate = spans.diffuse != 0xFFFFFFFFu, depth = spans.depth != nullptr;
-  const RowLoop loop = spans.bilinear ? PickModulate<true>(modulate, spans.blend, depth)
-                                      : PickModulate<false>(modulate, spans.blend, depth);
+  const bool point = !spans.bilinear;
+  // Bilinear samples mix alphas, so only point samples of a cutout texture stay cutout.
+  const Blending blending = !spans.blend            ? Blending::None
+                            : spans.cutout && point ? Blending::Cutout
+                                                    : Blending::Alpha;
+  const Depth depth = spans.depth == nullptr ? Depth::None
+                      : spans.depthPasses    ? Depth::WriteOnly
+                                             : Depth::Test;
+  const bool modulate = spans.diffuse != 0xFFFFFFFFu;
+  const RowLoop loop = point ? PickModulate<Sampling::Point>(modulate, blending, depth)
+                             : PickModulate<Sampling::Bilinear>(modulate, blending, depth);
   loop(spans, rows, rowCount);
 }
 
