@@ -132,8 +132,38 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
     t += dt;
     return colour;
   };
+  // Point sampling keeps the coordinates of the next four pixels in vectors.
   const Wide sOffsets01 = {0, ds}, sOffsets23 = {2 * ds, 3 * ds};
   const Wide tOffsets01 = {0, dt}, tOffsets23 = {2 * dt, 3 * dt};
+  const Wide sStep = Wide{} + 4 * ds, tStep = Wide{} + 4 * dt;
+  Wide s01 = {}, s23 = {}, t01 = {}, t23 = {};
+  auto start = [&](int64_t rowS, int64_t rowT) {
+    s = rowS;
+    t = rowT;
+    if constexpr (kSampling == Sampling::Point) {
+      s01 = Wide{s, s} + sOffsets01;
+      s23 = Wide{s, s} + sOffsets23;
+      t01 = Wide{t, t} + tOffsets01;
+      t23 = Wide{t, t} + tOffsets23;
+    }
+  };
+  auto skip4 = [&] {
+    if constexpr (kSampling == Sampling::Point) {
+      s01 += sStep;
+      s23 += sStep;
+      t01 += tStep;
+      t23 += tStep;
+    } else {
+      s += 4 * ds;
+      t += 4 * dt;
+    }
+  };
+  auto finish4 = [&] {  // the scalar coordinates for the pixels left over
+    if constexpr (kSampling == Sampling::Point) {
+      s = s01[0];
+      t = t01[0];
+    }
+  };
   const Pixels wrapX = Pixels{} + static_cast<uint32_t>(maskX);
   const Pixels wrapY = Pixels{} + static_cast<uint32_t>(maskY);
   auto sample4 = [&] {  // four pixels' texels, stepping on
@@ -142,12 +172,14 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
       const uint32_t c0 = sample(), c1 = sample(), c2 = sample(), c3 = sample();
       return Pixels{c0, c1, c2, c3};
     } else {
-      const Pixels x = WholeParts(Wide{s, s} + sOffsets01, Wide{s, s} + sOffsets23) & wrapX;
-      const Pixels y = WholeParts(Wide{t, t} + tOffsets01, Wide{t, t} + tOffsets23) & wrapY;
-      const Pixels at = (y << shift) | x;
-      s += 4 * ds;
-      t += 4 * dt;
-      return Pixels{texels[at[0]], texels[at[1]], texels[at[2]], texels[at[3]]};
+      const Pixels x = WholeParts(s01, s23) & wrapX;
+      const Pixels y = WholeParts(t01, t23) & wrapY;
+      const Wide at = reinterpret_cast<Wide>((y << shift) | x);
+      skip4();
+      const uint64_t at01 = static_cast<uint64_t>(at[0]), at23 = static_cast<uint64_t>(at[1]);
+      const uint32_t c0 = texels[static_cast<uint32_t>(at01)], c1 = texels[at01 >> 32];
+      const uint32_t c2 = texels[static_cast<uint32_t>(at23)], c3 = texels[at23 >> 32];
+      return Pixels{c0, c1, c2, c3};
     }
   };
   const uint16_t r = (diffuse >> 16) & 255, g = (diffuse >> 8) & 255, b = diffuse & 255;
@@ -158,8 +190,7 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
     uint32_t* const out = spans.colour + row->offset;
     uint16_t* const depth = spans.depth + (kDepth == Depth::None ? 0 : row->offset);
     const int64_t count = row->count;
-    s = row->s;
-    t = row->t;
+    start(row->s, row->t);
     int64_t n = 0;
     for (; n + 4 <= count; n += 4) {
       PixelMask shown = {-1, -1, -1, -1};
@@ -168,8 +199,7 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
         const Depths stored = Load<Depths>(depth + n);
         const DepthMask passes = zs <= stored;
         if (Load<uint64_t>(&passes) == 0) {
-          s += 4 * ds;
-          t += 4 * dt;
+          skip4();
           continue;
         }
         const Depths keep = reinterpret_cast<Depths>(passes);
@@ -198,6 +228,7 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
       }
       Store(out + n, colour);
     }
+    finish4();
     for (; n < count; ++n) {
       if constexpr (kDepth == Depth::WriteOnly) depth[n] = z;
       if constexpr (kDepth == Depth::Test) {
