@@ -192,6 +192,7 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
     const int64_t count = row->count;
     start(row->s, row->t);
     int64_t n = 0;
+#pragma GCC unroll 2
     for (; n + 4 <= count; n += 4) {
       PixelMask shown = {-1, -1, -1, -1};
       if constexpr (kDepth == Depth::WriteOnly) Store(depth + n, zs);
