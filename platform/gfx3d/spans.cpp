@@ -24,9 +24,9 @@ uint32_t Modulate(uint32_t colour, uint32_t diffuse) {
   return out;
 }
 
-// Four pixels at a time: channels in 16-bit lanes, two pixels a vector. Every sum below (a
-// channel times a factor of at most 255, or two such products whose factors add up to 255,
-// plus 127) stays below 65153, where the division by 255 is exact.
+// Four pixels at a time: channels in 16-bit lanes, two pixels a vector. Every product below
+// (a channel times a factor of at most 255, or the sum of two such products whose factors add
+// up to 255) is at most 65025, where the divisions by 255 are exact.
 using Bytes = uint8_t __attribute__((vector_size(16)));
 using Lanes = uint16_t __attribute__((vector_size(16)));
 using Pixels = uint32_t __attribute__((vector_size(16)));
@@ -63,26 +63,32 @@ Lanes HighPixels(Pixels p) {
                                                          12, 28, 13, 29, 14, 30, 15, 31));
 }
 Pixels Join(Lanes low, Lanes high) {  // every lane already below 256
+#if defined(__SSE2__)
+  return reinterpret_cast<Pixels>(
+      _mm_packus_epi16(reinterpret_cast<__m128i>(low), reinterpret_cast<__m128i>(high)));
+#else
   const Bytes l = reinterpret_cast<Bytes>(low), h = reinterpret_cast<Bytes>(high);
   return reinterpret_cast<Pixels>(
       __builtin_shufflevector(l, h, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+#endif
 }
 
-Lanes DivideBy255(Lanes v) {
+// (v + 127) / 255 for each lane, rounded down: the blend and modulation rounding.
+Lanes RoundedDivideBy255(Lanes v) {
 #if defined(__SSE2__)
-  // v * 0x8081 / 2^23, the high half of the product shifted by 7.
-  return reinterpret_cast<Lanes>(_mm_mulhi_epu16(reinterpret_cast<__m128i>(v),
-                                                 _mm_set1_epi16(static_cast<short>(0x8081)))) >>
-         7;
+  // (v + 128) x 257 / 65536: the high half of one product.
+  return reinterpret_cast<Lanes>(
+      _mm_mulhi_epu16(reinterpret_cast<__m128i>(v + 128), _mm_set1_epi16(257)));
 #else
+  v += 127;
   return (v + 1 + (v >> 8)) >> 8;
 #endif
 }
 
 // Each channel times the diffuse colour's (alpha kept).
 Pixels Modulate(Pixels colour, Lanes factors) {
-  return Join(DivideBy255(LowPixels(colour) * factors + 127),
-              DivideBy255(HighPixels(colour) * factors + 127));
+  return Join(RoundedDivideBy255(LowPixels(colour) * factors),
+              RoundedDivideBy255(HighPixels(colour) * factors));
 }
 
 bool All(PixelMask m) {
@@ -94,7 +100,7 @@ bool All(PixelMask m) {
 Pixels BlendOver(Pixels colour, Pixels target) {
   auto blend = [](Lanes c, Lanes t) {
     const Lanes a = __builtin_shufflevector(c, c, 3, 3, 3, 3, 7, 7, 7, 7);
-    return DivideBy255(c * a + t * (255 - a) + 127);
+    return RoundedDivideBy255(c * a + t * (255 - a));
   };
   return Join(blend(LowPixels(colour), LowPixels(target)),
               blend(HighPixels(colour), HighPixels(target)));
