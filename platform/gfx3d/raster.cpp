@@ -14,7 +14,8 @@ namespace gfx3d {
 namespace {
 
 constexpr int kSubpixel = 256;
-constexpr int kMaxClipped = 12;  // 3 vertices + one per clip plane
+constexpr int kMaxClipped = 12;             // 3 vertices + one per clip plane
+constexpr double kFixedOne = 4294967296.0;  // 1.0 in the 32.32 texel coordinates
 // Point sampling looks this far right of and below the pixel centre, so that a centre on
 // a texel edge takes the texel on the side the fill rule covers: at 1:1 each pixel shows
 // exactly its texel, whichever way the quad is turned or mirrored.
@@ -270,14 +271,13 @@ struct Shader {
     for (int i = 0; i < 3; ++i) {
       if (!(std::abs(v[i]->attr[1] * w) < 1e8 && std::abs(v[i]->attr[2] * h) < 1e8)) return false;
     }
-    constexpr double kOne = 4294967296.0;
     spans->colour = d->colour.data();
     spans->texels = texels;
     spans->widthShift = std::countr_zero(static_cast<uint64_t>(texW));
     spans->maskX = texW - 1;
     spans->maskY = texH - 1;
-    spans->ds = static_cast<int64_t>(ds * kOne);
-    spans->dt = static_cast<int64_t>(dt * kOne);
+    spans->ds = static_cast<int64_t>(ds * kFixedOne);
+    spans->dt = static_cast<int64_t>(dt * kFixedOne);
     spans->bilinear = linear;
     spans->diffuse = diffuse;
     spans->blend = blend;
@@ -299,10 +299,11 @@ struct Shader {
     const double centre = linear ? 0.5 : 0.0;  // bilinear weights count from texel centres
     const double s0 = u * w - centre, t0 = v * h - centre;
     // Wrapped into the texture; the sizes are powers of two, so their inverses are exact.
-    constexpr double kOne = 4294967296.0;
-    return {index, count,
-            static_cast<int64_t>((s0 - static_cast<double>(Floor(s0 * (1.0 / w))) * w) * kOne),
-            static_cast<int64_t>((t0 - static_cast<double>(Floor(t0 * (1.0 / h))) * h) * kOne)};
+    auto wrapped = [](double c, double size) {
+      return static_cast<int64_t>((c - static_cast<double>(Floor(c * (1.0 / size))) * size) *
+                                  kFixedOne);
+    };
+    return {index, count, wrapped(s0, w), wrapped(t0, h)};
   }
 
   // A run of pixels with one colour and texture coordinates linear along it (no
@@ -324,13 +325,13 @@ struct Shader {
       }
       return;
     }
-    constexpr double kOne = 4294967296.0;
     int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
-    if (stepped) {  // the sizes are powers of two: their inverses are exact
-      sf = static_cast<int64_t>((s0 - static_cast<double>(Floor(s0 * (1.0 / w))) * w) * kOne);
-      tf = static_cast<int64_t>((t0 - static_cast<double>(Floor(t0 * (1.0 / h))) * h) * kOne);
-      dsf = static_cast<int64_t>(ds * kOne);
-      dtf = static_cast<int64_t>(dt * kOne);
+    if (stepped) {
+      const SpanRow first = Row(index, count, attr[1], attr[2]);
+      sf = first.s;
+      tf = first.t;
+      dsf = static_cast<int64_t>(ds * kFixedOne);
+      dtf = static_cast<int64_t>(dt * kFixedOne);
     }
     // Other blending or a sloped depth (the usual triangles go to DrawTexturedSpans).
     const int64_t maskX = texW - 1, maskY = texH - 1;
