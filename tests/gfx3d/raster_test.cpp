@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -160,10 +161,12 @@ TEST_F(DeviceTest, TransparentTexelsLeaveTheBackground) {
 
 TEST_F(DeviceTest, DepthLessOrEqualLetsTheLaterDrawAtTheSameDepthCover) {
   // Plain and textured quads take different paths through the rasterizer.
-  auto white = MakeTexture(4, 4, Format::A8R8G8B8, std::vector<uint32_t>(16, 0xFFFFFFFFu));
-  for (gfx3d::Texture* texture : {static_cast<gfx3d::Texture*>(nullptr), white.get()}) {
-    SCOPED_TRACE(texture ? "textured" : "plain");
+  for (bool textured : {false, true}) {
+    SCOPED_TRACE(textured ? "textured" : "plain");
     MakeDevice(4, 4);
+    std::unique_ptr<gfx3d::Texture> white;
+    if (textured) white = MakeTexture(4, 4, Format::A8R8G8B8, std::vector<uint32_t>(16, ~0u));
+    gfx3d::Texture* texture = white.get();
     Quad(0, 0, 4, 4, 0.5f, 0xFFFF0000, texture);
     Quad(0, 0, 2, 4, 0.5f, 0xFF00FF00, texture);  // same depth: covers
     Quad(0, 0, 4, 2, 0.6f, 0xFF0000FF, texture);  // behind: hidden
