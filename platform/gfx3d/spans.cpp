@@ -248,7 +248,11 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
       }
       uint32_t colour = sample();
       if constexpr (kModulate) colour = Modulate(colour, diffuse);
-      if constexpr (kBlending != Blending::None) colour = gfx3d::BlendOver(colour, out[n]);
+      if constexpr (kBlending == Blending::Cutout) {
+        if ((colour >> 24) == 0) continue;
+      } else if constexpr (kBlending == Blending::Alpha) {
+        colour = gfx3d::BlendOver(colour, out[n]);
+      }
       out[n] = colour | 0xFF000000u;
     }
   }
