@@ -15,7 +15,8 @@ struct TexturedSpans {
   uint16_t* depth = nullptr;   // the depth buffer, or null when the rows are not depth-tested
   uint16_t z = 0;              // passes where z <= the stored depth
   bool depthWrite = false;
-  bool depthPasses = false;          // every pixel passes (z lies before all stored depths)
+  bool depthPasses = false;          // every pixel passes (z lies before all stored depths):
+                                     // the depths are only written
   const uint32_t* texels = nullptr;  // 0xAARRGGBB rows
   int widthShift = 0;                // the texture is 1 << widthShift texels wide
   int64_t maskX = 0, maskY = 0;      // width - 1, height - 1
