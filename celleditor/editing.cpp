@@ -10,6 +10,7 @@
 #include "celleditor/editor_state.h"
 #include "celleditor/numbers.h"
 #include "celleditor/preview_window.h"
+#include "platform/text/c_integer.h"
 #include "platform/text/cp932.h"
 #include "resources/celleditor_dialogs.h"
 
@@ -149,7 +150,7 @@ bool NumericDialogProc(ui::Window* dialog, const ui::Message& message) {
       CellPart& part = CurrentPart();
       part.scaleX = ToSingle(ParseReal(NumberText(dialog, kIdNumericScaleX)));
       part.scaleY = ToSingle(ParseReal(NumberText(dialog, kIdNumericScaleY)));
-      part.angle = ParseInt(NumberText(dialog, kIdNumericAngle));
+      part.angle = text::ParseCInteger(NumberText(dialog, kIdNumericAngle));
       ui::EndDialog(dialog, kIdOk);
       return true;
     }

@@ -6,6 +6,7 @@
 #include "celleditor/commands.h"
 #include "celleditor/editor_state.h"
 #include "celleditor/numbers.h"
+#include "platform/text/c_integer.h"
 #include "resources/celleditor_dialogs.h"
 
 namespace {
@@ -68,7 +69,8 @@ void TenCellsAhead() {
 }
 
 void ReadCellNumber() {
-  const int typed = ParseInt(NumberText(editorState.dialog, resources::celleditor::kIdCellNumber));
+  const int typed =
+      text::ParseCInteger(NumberText(editorState.dialog, resources::celleditor::kIdCellNumber));
   editorState.currentCell = std::clamp(typed, 0, kLastCell);
   // The number edit keeps what is being typed.
   ShowCellName();

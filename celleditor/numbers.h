@@ -1,6 +1,6 @@
-// Numbers in the editor's edit boxes, written with "%d" and "%f" and read as atoi and atof
-// read them, always by the C conventions: the desktop host runs with the user's locale,
-// which must not turn "1.000000" into "1,000000".
+// Numbers in the editor's edit boxes, written with "%d" and "%f" and read as atof reads
+// them (integers: text::ParseCInteger), always by the C conventions: the desktop host runs
+// with the user's locale, which must not turn "1.000000" into "1,000000".
 #pragma once
 
 #include <string>
@@ -16,9 +16,6 @@ inline constexpr size_t kNumberTextBytes = 255;
 // The text of an edit box, cut to kNumberTextBytes.
 std::string NumberText(ui::Window* dialog, int id);
 
-// atoi: leading white space, an optional sign, decimal digits up to the first other
-// character; no digits give 0. Values beyond the range of int saturate.
-int ParseInt(std::string_view text);
 // atof (strtod): unparsable text gives 0.
 double ParseReal(std::string_view text);
 // The single-precision value nearest to value, as the hardware rounds it; values beyond

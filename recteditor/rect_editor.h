@@ -73,7 +73,3 @@ void DeleteRect();
 std::string RectInfoText(const RectDef& rect);
 // Dialog 101's paint: the text band below the view.
 void PaintRectInfo();
-
-// atoi: leading white space, an optional sign, decimal digits up to the first other
-// character; no digits give 0; values beyond int saturate.
-int ParseRectNumber(const std::string& text);

@@ -8,6 +8,7 @@
 
 #include "celldata/cell_data.h"
 #include "celldata/cell_file.h"
+#include "platform/text/c_integer.h"
 #include "platform/ui/draw.h"
 #include "recteditor/bitmap_slots.h"
 #include "recteditor/bitmap_view.h"
@@ -28,10 +29,6 @@ constexpr size_t kRectNumberBytes = 255;
 constexpr int kBitmapRadios[kBitmapSlots] = {kIdBitmap1, kIdBitmap2,  kIdBitmap3,  kIdBitmap4,
                                              kIdBitmap5, kIdBitmap6,  kIdBitmap7,  kIdBitmap8,
                                              kIdBitmap9, kIdBitmap10, kIdBitmap11, kIdBitmap12};
-
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // A difference of two stored words as the 32-bit word arithmetic gives it.
 int32_t WordDifference(int32_t a, int32_t b) {
@@ -199,7 +196,7 @@ void ReadRectNumber() {
   std::string text = ui::GetItemText(rectEditorState.dialog, kIdRectNumber);
   if (text.size() > kRectNumberBytes) text.resize(kRectNumberBytes);
   // The box keeps what was typed, even beyond the range.
-  rectEditorState.currentRect = std::clamp(ParseRectNumber(text), 0, kLastRect);
+  rectEditorState.currentRect = std::clamp(text::ParseCInteger(text), 0, kLastRect);
   RefreshRectInfo();
 }
 
@@ -248,22 +245,4 @@ std::string RectInfoText(const RectDef& rect) {
 void PaintRectInfo() {
   ui::PaintContext paint(rectEditorState.dialog);
   paint.DrawText(kRectInfoArea, RectInfoText(rects[rectEditorState.currentRect]));
-}
-
-int ParseRectNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  constexpr int64_t kLimit = int64_t{1} << 31;
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min(value * 10 + (text[i] - '0'), kLimit);
-  }
-  if (negative) value = -value;
-  return static_cast<int>(
-      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
