@@ -12,6 +12,7 @@ PngPicture ReadPng(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
+  result.format = image.format;
   image.format = PNG_FORMAT_RGB;
   result.width = static_cast<int>(image.width);
   result.height = static_cast<int>(image.height);

@@ -14,6 +14,7 @@
 #include "platform/script/program_main.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/ui.h"
+#include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -367,32 +368,6 @@ TEST_F(ScriptDialog, ChildWindowCommandsNeedAChildWindow) {
   EXPECT_EQ(run.status, 2);
 }
 
-struct PngImage {
-  bool ok = false;
-  uint32_t format = 0;
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return ui::Rgb(p[0], p[1], p[2]);
-  }
-};
-
-PngImage ReadPng(const std::string& path) {
-  PngImage result;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return result;
-  result.format = image.format;
-  image.format = PNG_FORMAT_RGB;
-  result.width = static_cast<int>(image.width);
-  result.height = static_cast<int>(image.height);
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  result.ok = png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return result;
-}
-
 TEST_F(ScriptDialog, SnapWritesTheChildSurfaceAsRgbPng) {
   TempDir dir;
   const std::string path = dir.File("snap.png");
@@ -400,7 +375,7 @@ TEST_F(ScriptDialog, SnapWritesTheChildSurfaceAsRgbPng) {
   EXPECT_EQ(Lines(run.transcript),
             (std::vector<std::string>{"dialog 900 open", "dialog 900 end 2", "exit 2"}))
       << "a snapshot transcribes nothing";
-  const PngImage png = ReadPng(path);
+  const PngPicture png = ReadPng(path);
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.format, static_cast<uint32_t>(PNG_FORMAT_RGB)) << "8-bit RGB without alpha";
   ASSERT_EQ(png.width, kChildWidth);
@@ -409,7 +384,7 @@ TEST_F(ScriptDialog, SnapWritesTheChildSurfaceAsRgbPng) {
     for (int x = 0; x < kChildWidth; ++x) {
       const bool inMark =
           x >= kMarkRect.left && x < kMarkRect.right && y >= kMarkRect.top && y < kMarkRect.bottom;
-      ASSERT_EQ(png.At(x, y), inMark ? kMark : kBackground) << x << "," << y;
+      ASSERT_EQ(png.At(x, y), (inMark ? kMark : kBackground) & 0xFFFFFFu) << x << "," << y;
     }
   }
   EXPECT_FALSE(dir.Exists("snap.png.part"));
