@@ -66,7 +66,7 @@ struct ScratchFolder {
   std::string path;
 };
 
-// The preview's renderer on a device without a window, with InitRenderer's render states.
+// The preview's renderer on a device without a window, in InitRenderer's drawing states.
 struct BenchRenderer {
   BenchRenderer() {
     previewWidth = 480;
@@ -83,18 +83,7 @@ struct BenchRenderer {
     dd.d3d->GetCaps(&caps);
     dd.maxTextureWidth = caps.maxTextureWidth;
     dd.maxTextureHeight = caps.maxTextureHeight;
-    gfx3d::Device& device = *dd.device;
-    device.SetRenderState(gfx3d::RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None));
-    device.SetRenderState(gfx3d::RenderState::Lighting, 0);
-    device.SetRenderState(gfx3d::RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(gfx3d::RenderState::SrcBlend,
-                          static_cast<uint32_t>(gfx3d::Blend::SrcAlpha));
-    device.SetRenderState(gfx3d::RenderState::DestBlend,
-                          static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha));
-    device.SetTextureStageState(0, gfx3d::TextureStageState::MinFilter,
-                                static_cast<uint32_t>(gfx3d::Filter::Linear));
-    dd.mirrorPlaneX = {-1, 0, 0, 0};
-    dd.mirrorPlaneY = {0, -1, 0, 0};
+    dd.UseDrawingStates();
     dd.ready = 1;
     directDraw = &dd;
   }

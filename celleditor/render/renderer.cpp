@@ -75,7 +75,12 @@ void CDirectDraw::InitRenderer(ui::Window* window) {
   }
   maxTextureWidth = caps.maxTextureWidth;
   maxTextureHeight = caps.maxTextureHeight;
+  UseDrawingStates();
+  clearColor = 0xFF000000u;
+  ready = 1;
+}
 
+void CDirectDraw::UseDrawingStates() {
   device->SetRenderState(gfx3d::RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None));
   device->SetRenderState(gfx3d::RenderState::Lighting, 0);
   device->SetRenderState(gfx3d::RenderState::AlphaBlendEnable, 1);
@@ -93,9 +98,6 @@ void CDirectDraw::InitRenderer(ui::Window* window) {
   world = gfx3d::Matrix::Identity();
   eye = {0, 0, -1};
   SetupCamera();
-
-  clearColor = 0xFF000000u;
-  ready = 1;
 }
 
 void CDirectDraw::ReleaseRenderer() {

@@ -57,6 +57,10 @@ class CDirectDraw {
   // Creates the 3D object and the device for the window, sets the render states and the
   // camera. Failures are shown in message boxes owned by the window; `ready` tells the rest.
   void InitRenderer(ui::Window* window);
+  // The render states, mirror planes, texture format, world matrix and camera the preview
+  // starts with, on the device made (InitRenderer's last steps; also used for devices made
+  // without a window).
+  void UseDrawingStates();
   // Releases every texture, then the device, then the 3D object.
   void ReleaseRenderer();
 

@@ -64,19 +64,7 @@ class CellDrawingTest : public testing::Test {
     ASSERT_TRUE(gfx3d::Succeeded(dd_.d3d->GetCaps(&caps)));
     dd_.maxTextureWidth = caps.maxTextureWidth;
     dd_.maxTextureHeight = caps.maxTextureHeight;
-    // The render states InitRenderer sets.
-    gfx3d::Device& device = *dd_.device;
-    device.SetRenderState(gfx3d::RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None));
-    device.SetRenderState(gfx3d::RenderState::Lighting, 0);
-    device.SetRenderState(gfx3d::RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(gfx3d::RenderState::SrcBlend,
-                          static_cast<uint32_t>(gfx3d::Blend::SrcAlpha));
-    device.SetRenderState(gfx3d::RenderState::DestBlend,
-                          static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha));
-    device.SetTextureStageState(0, gfx3d::TextureStageState::MinFilter,
-                                static_cast<uint32_t>(gfx3d::Filter::Linear));
-    dd_.mirrorPlaneX = {-1, 0, 0, 0};
-    dd_.mirrorPlaneY = {0, -1, 0, 0};
+    dd_.UseDrawingStates();
     dd_.clearColor = 0xFF000000u | kBackground;
     dd_.ready = 1;
     InitTables(cells, rects, hitSets, names);
