@@ -129,15 +129,6 @@ void TypicalCell(BenchRenderer& r, const ScratchFolder& folder) {
   editorState.editMode = CellEditMode::Move;
 }
 
-void Frame(CDirectDraw& dd) {
-  dd.BeginFrame();
-  dd.SetEyeForZoom(ZoomFactor(editorState.zoomIndex));
-  dd.SetupCamera();
-  dd.ResetWorld();
-  DrawPreviewContents(dd);
-  dd.EndFrame();
-}
-
 // zoomIndex 3 is 100 %, 5 is 400 %.
 void BM_TypicalCellFrame(benchmark::State& state) {
   BenchRenderer r;
@@ -145,7 +136,7 @@ void BM_TypicalCellFrame(benchmark::State& state) {
   TypicalCell(r, folder);
   editorState.zoomIndex = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    Frame(r.dd);
+    DrawPreviewFrame(r.dd);
     benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
   }
 }

@@ -177,6 +177,27 @@ class BandPen {
   uint32_t previousPen_;
 };
 
+// What one frame shows between the camera and the present.
+void DrawPreviewContents(CDirectDraw& dd) {
+  const EditorState& s = editorState;
+  dd.DrawLine(0, -999, 0, 999, kBlack);
+  dd.DrawLine(-999, 0, 999, 0, kBlack);
+  const bool rectMode = s.editMode == CellEditMode::Rect;
+  const bool centerMode = s.editMode == CellEditMode::Center;
+  const uint32_t cell = static_cast<uint32_t>(s.currentCell);
+  dd.DrawCell(s.currentLayer, &bitmapTextures, &cells, &rects, cell, 0, 0, 0.0f, 0,
+              s.testFlipX != 0, s.testFlipY != 0, 1.0f, 1.0f, true, true, rectMode || centerMode);
+  if (rectMode) {
+    dd.ResetWorld();
+    dd.DrawHitRects(&cells, &hitSets, cell, 0, 0, 0, s.testFlipX != 0, s.testFlipY != 0, 1.0f,
+                    1.0f);
+  }
+  if (centerMode) {
+    dd.ResetWorld();
+    dd.DrawCenterMark(&cells, cell, 0, 0, s.testFlipX != 0);
+  }
+}
+
 }  // namespace
 
 ui::Window* CreatePreviewWindow(ui::Window* dialog) {
@@ -227,33 +248,16 @@ void PaintPreview(ui::Window* window) {
   previewDrag.bandShown = false;
   { ui::PaintContext paint(window); }
   if (!RendererReady()) return;  // the erase has filled the window with its background
-  CDirectDraw& dd = *directDraw;
+  DrawPreviewFrame(*directDraw);
+}
+
+void DrawPreviewFrame(CDirectDraw& dd) {
   dd.BeginFrame();
   dd.SetEyeForZoom(ZoomFactor(editorState.zoomIndex));
   dd.SetupCamera();
   dd.ResetWorld();
   DrawPreviewContents(dd);
   dd.EndFrame();
-}
-
-void DrawPreviewContents(CDirectDraw& dd) {
-  const EditorState& s = editorState;
-  dd.DrawLine(0, -999, 0, 999, kBlack);
-  dd.DrawLine(-999, 0, 999, 0, kBlack);
-  const bool rectMode = s.editMode == CellEditMode::Rect;
-  const bool centerMode = s.editMode == CellEditMode::Center;
-  const uint32_t cell = static_cast<uint32_t>(s.currentCell);
-  dd.DrawCell(s.currentLayer, &bitmapTextures, &cells, &rects, cell, 0, 0, 0.0f, 0,
-              s.testFlipX != 0, s.testFlipY != 0, 1.0f, 1.0f, true, true, rectMode || centerMode);
-  if (rectMode) {
-    dd.ResetWorld();
-    dd.DrawHitRects(&cells, &hitSets, cell, 0, 0, 0, s.testFlipX != 0, s.testFlipY != 0, 1.0f,
-                    1.0f);
-  }
-  if (centerMode) {
-    dd.ResetWorld();
-    dd.DrawCenterMark(&cells, cell, 0, 0, s.testFlipX != 0);
-  }
 }
 
 ui::Rect GetBandRect() {

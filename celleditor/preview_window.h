@@ -32,8 +32,8 @@ void InvalidatePreview();
 // The preview's paint: with a ready renderer one frame (clear, camera, contents, present).
 void PaintPreview(ui::Window* window);
 class CDirectDraw;
-// What one frame shows between the camera and the present.
-void DrawPreviewContents(CDirectDraw& renderer);
+// One frame of the editor's state: clear, camera for the zoom, contents, present.
+void DrawPreviewFrame(CDirectDraw& renderer);
 
 // The band relative to the origin, in preview pixels (not scaled by the zoom).
 ui::Rect GetBandRect();

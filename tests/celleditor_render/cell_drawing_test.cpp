@@ -94,14 +94,7 @@ class CellDrawingTest : public testing::Test {
     part.flags = flags;
   }
   // One frame as the preview paints it.
-  void Paint() {
-    dd_.BeginFrame();
-    dd_.SetEyeForZoom(ZoomFactor(editorState.zoomIndex));
-    dd_.SetupCamera();
-    dd_.ResetWorld();
-    DrawPreviewContents(dd_);
-    dd_.EndFrame();
-  }
+  void Paint() { DrawPreviewFrame(dd_); }
   uint32_t Pixel(int x, int y) const { return dd_.device->BackBuffer().At(x, y) & 0xFFFFFFu; }
   // The frame against a picture of what each pixel should be; a few misses are named.
   void ExpectFrame(const std::function<uint32_t(int, int)>& want) const {
