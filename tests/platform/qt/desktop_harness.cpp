@@ -15,6 +15,7 @@
 #include "platform/ui/draw.h"
 #include "platform/ui/transcript.h"
 #include "platform/ui/ui.h"
+#include "tests/support/ui_names.h"
 
 namespace qttest {
 namespace {
@@ -22,48 +23,6 @@ namespace {
 const ui::DialogTemplate* runTemplate = nullptr;
 const Hooks* runHooks = nullptr;
 const Body* runBody = nullptr;
-
-const char* NotificationName(ui::Notification notification) {
-  switch (notification) {
-    case ui::Notification::Clicked:
-      return "clicked";
-    case ui::Notification::Change:
-      return "change";
-    case ui::Notification::SetFocus:
-      return "setfocus";
-    case ui::Notification::KillFocus:
-      return "killfocus";
-    case ui::Notification::SelectionChange:
-      return "selchange";
-    case ui::Notification::None:
-      break;
-  }
-  return "none";
-}
-
-const char* RequestName(ui::ScrollRequest request) {
-  switch (request) {
-    case ui::ScrollRequest::LineUp:
-      return "lineup";
-    case ui::ScrollRequest::LineDown:
-      return "linedown";
-    case ui::ScrollRequest::PageUp:
-      return "pageup";
-    case ui::ScrollRequest::PageDown:
-      return "pagedown";
-    case ui::ScrollRequest::ThumbTrack:
-      return "track";
-    case ui::ScrollRequest::ThumbPosition:
-      return "position";
-    case ui::ScrollRequest::Top:
-      return "top";
-    case ui::ScrollRequest::Bottom:
-      return "bottom";
-    case ui::ScrollRequest::EndScroll:
-      break;
-  }
-  return "end";
-}
 
 std::string StateOf(const ui::Control& control) {
   switch (control.kind) {

@@ -7,6 +7,7 @@
 
 #include "platform/script/program_main.h"
 #include "platform/ui/ui.h"
+#include "tests/support/ui_names.h"
 
 namespace {
 
@@ -23,24 +24,6 @@ const std::array kControls = {
     ControlTemplate{kPush, ControlKind::Button, "Push", 70, 5, 40, 14},
 };
 const ui::DialogTemplate kDialog{904, "probe", "font", 9, 200, 160, kControls};
-
-const char* NotificationName(ui::Notification notification) {
-  switch (notification) {
-    case ui::Notification::Clicked:
-      return "clicked";
-    case ui::Notification::Change:
-      return "change";
-    case ui::Notification::SetFocus:
-      return "setfocus";
-    case ui::Notification::KillFocus:
-      return "killfocus";
-    case ui::Notification::SelectionChange:
-      return "selchange";
-    case ui::Notification::None:
-      break;
-  }
-  return "none";
-}
 
 std::string Point(const ui::Message& message) {
   return std::to_string(ui::PointerX(message)) + "," + std::to_string(ui::PointerY(message));

@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_names.h"
 
 namespace {
 
@@ -67,42 +68,6 @@ struct Seen {
   bool stubborn = false;  // the main dialog ignores command 2
 };
 Seen seen;
-
-const char* NotificationName(ui::Notification n) {
-  switch (n) {
-    case ui::Notification::Clicked:
-      return "clicked";
-    case ui::Notification::Change:
-      return "change";
-    case ui::Notification::SetFocus:
-      return "setfocus";
-    case ui::Notification::KillFocus:
-      return "killfocus";
-    case ui::Notification::SelectionChange:
-      return "selchange";
-    default:
-      return "none";
-  }
-}
-
-const char* RequestName(ui::ScrollRequest r) {
-  switch (r) {
-    case ui::ScrollRequest::LineUp:
-      return "lineup";
-    case ui::ScrollRequest::LineDown:
-      return "linedown";
-    case ui::ScrollRequest::PageUp:
-      return "pageup";
-    case ui::ScrollRequest::PageDown:
-      return "pagedown";
-    case ui::ScrollRequest::ThumbTrack:
-      return "track";
-    case ui::ScrollRequest::ThumbPosition:
-      return "position";
-    default:
-      return "other";
-  }
-}
 
 intptr_t ChildProc(ui::Window* window, const ui::Message& message) {
   const std::string point =

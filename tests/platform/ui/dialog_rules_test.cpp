@@ -9,6 +9,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 #include "tests/platform/ui/fake_host.h"
+#include "tests/support/ui_names.h"
 
 namespace {
 
@@ -35,24 +36,6 @@ const std::array kControls = {
 const ui::DialogTemplate kDialog{500, "test", "font", 9, 200, 160, kControls};
 
 std::vector<std::string> events;
-
-const char* NotificationName(ui::Notification n) {
-  switch (n) {
-    case ui::Notification::None:
-      return "none";
-    case ui::Notification::Clicked:
-      return "clicked";
-    case ui::Notification::Change:
-      return "change";
-    case ui::Notification::SetFocus:
-      return "setfocus";
-    case ui::Notification::KillFocus:
-      return "killfocus";
-    case ui::Notification::SelectionChange:
-      return "selchange";
-  }
-  return "?";
-}
 
 // Records commands; command 2 ends the dialog, kButton sets the edit's text from code.
 bool RecordingProc(ui::Window* dialog, const ui::Message& message) {
