@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/ui/transcript.h"
+
 namespace editor_test {
 namespace {
 
@@ -13,24 +15,11 @@ const char kOpenPrefix[] =
 const char kSavePrefix[] =
     R"T(filedialog owner=101 title="保存" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=0 -> )T";
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n' || c == '\t') {
-      out += c == '\n' ? "\\n" : "\\t";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 std::string Click(int id) { return "click " + std::to_string(id) + "\n"; }
 std::string Type(int id, const std::string& text) {
-  return "type " + std::to_string(id) + " " + Quoted(text) + "\n";
+  return "type " + std::to_string(id) + " " + ui::Quote(text) + "\n";
 }
 std::string ShowId(int id) { return "show " + std::to_string(id) + "\n"; }
 std::string Drag(int x0, int y0, int x1, int y1) {
@@ -46,7 +35,7 @@ std::string RectNumber(int rect) {
 }
 std::string Control(int id, const std::string& kind, const std::string& text, bool checked,
                     bool enabled) {
-  return "control " + std::to_string(id) + " kind=" + kind + " text=" + Quoted(text) +
+  return "control " + std::to_string(id) + " kind=" + kind + " text=" + ui::Quote(text) +
          " checked=" + (checked ? "1" : "0") + " enabled=" + (enabled ? "1" : "0") + "\n";
 }
 std::string Check(int id, bool checked) {
@@ -125,8 +114,8 @@ std::string Saved(const std::string& name) {
   return std::string(kSavePrefix) + "\"$DIR/" + name + "\"\n";
 }
 std::string Question(const std::string& caption, const std::string& text, bool yes) {
-  return "msgbox owner=101 caption=" + Quoted(caption) + " buttons=yesno text=" + Quoted(text) +
-         " -> " + (yes ? "yes" : "no") + "\n";
+  return "msgbox owner=101 caption=" + ui::Quote(caption) +
+         " buttons=yesno text=" + ui::Quote(text) + " -> " + (yes ? "yes" : "no") + "\n";
 }
 
 float DragScale(float scale, int pixels) {

@@ -5,23 +5,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/ui/transcript.h"
+
 namespace interpolator_test {
 namespace {
 
 const char kFilter[] = R"T(filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*")T";
-
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
 
 // A transcript line of a `list` command: "list ID INDEX TEXT".
 bool ParseListLine(const std::string& line, int& id, size_t& index, std::string& text) {
@@ -74,7 +63,7 @@ std::string Select(int start, int end) {
          std::to_string(kEndList) + " " + std::to_string(end) + "\n";
 }
 std::string Type(const std::string& prefix) {
-  return "type " + std::to_string(kPrefix) + " " + Quoted(prefix) + "\n";
+  return "type " + std::to_string(kPrefix) + " " + ui::Quote(prefix) + "\n";
 }
 std::string Interpolate(const std::vector<std::string>& replies) {
   std::string lines;
@@ -87,16 +76,17 @@ std::string SaveAs(const std::string& name) {
 std::string Show(int id) { return "show " + std::to_string(id) + "\n"; }
 
 std::string Stopped(const std::string& text) {
-  return "msgbox owner=101 caption=\"補間処理中止\" buttons=ok text=" + Quoted(text) + " -> ok\n";
+  return "msgbox owner=101 caption=\"補間処理中止\" buttons=ok text=" + ui::Quote(text) +
+         " -> ok\n";
 }
 std::string GapQuestion(const std::string& answer) {
-  return "msgbox owner=101 caption=\"確認\" buttons=yesno text=" + Quoted(kGapNotEmpty) + " -> " +
-         answer + "\n";
+  return "msgbox owner=101 caption=\"確認\" buttons=yesno text=" + ui::Quote(kGapNotEmpty) +
+         " -> " + answer + "\n";
 }
 std::string Summary(int c, int d, int e, const std::string& answer) {
   return "msgbox owner=101 caption=\"情報\" buttons=yesno text=" +
-         Quoted(std::to_string(c) + "～" + std::to_string(d) + "(リンク数" + std::to_string(e) +
-                ")\n") +
+         ui::Quote(std::to_string(c) + "～" + std::to_string(d) + "(リンク数" + std::to_string(e) +
+                   ")\n") +
          " -> " + answer + "\n";
 }
 std::string Saved(const std::string& name) {
@@ -114,7 +104,7 @@ std::string Opened(const std::string& name) {
 }
 
 std::string ListLine(int k, const std::string& name) {
-  return Quoted(std::to_string(k) + " - " + name);
+  return ui::Quote(std::to_string(k) + " - " + name);
 }
 
 CellFileImage Fresh() {

@@ -4,23 +4,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/ui/transcript.h"
+
 namespace rect_test {
 namespace {
 
 const char kFilter[] = R"T(filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*")T";
-
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
 
 }  // namespace
 
@@ -28,7 +17,7 @@ int BitmapRadio(int n) { return n < 8 ? kBitmap1 + n : kBitmap9 + n - 8; }
 
 std::string Click(int id) { return "click " + std::to_string(id) + "\n"; }
 std::string Type(int id, const std::string& text) {
-  return "type " + std::to_string(id) + " " + Quoted(text) + "\n";
+  return "type " + std::to_string(id) + " " + ui::Quote(text) + "\n";
 }
 std::string Focus(int id) { return "focus " + std::to_string(id) + "\n"; }
 std::string ShowId(int id) { return "show " + std::to_string(id) + "\n"; }
@@ -45,7 +34,7 @@ std::string LoadLines(const std::string& path) { return "file $DIR/" + path + "\
 std::string SaveLines(const std::string& path) { return "file $DIR/" + path + "\n" + Click(kSave); }
 
 std::string Band(const std::string& text) {
-  return "drawtext window=101 rect=0,410,510,500 " + Quoted(text) + "\n";
+  return "drawtext window=101 rect=0,410,510,500 " + ui::Quote(text) + "\n";
 }
 std::string Undefined() { return Band("未定義"); }
 std::string Defined(int32_t bitmap, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t centerX,
@@ -56,7 +45,7 @@ std::string Defined(int32_t bitmap, int32_t x1, int32_t y1, int32_t x2, int32_t 
               ")\ncenter : " + n(centerX) + "/" + n(centerY));
 }
 std::string View(const std::string& status) {
-  return "drawtext window=child rect=$VIEW " + Quoted(status) + "\n";
+  return "drawtext window=child rect=$VIEW " + ui::Quote(status) + "\n";
 }
 std::string Paint(const std::string& band, const std::string& status) {
   return band + (status.empty() ? "" : View(status));
@@ -70,15 +59,16 @@ std::string Saved(const std::string& path) {
          path + "\"\n";
 }
 std::string NoneFound(const std::string& caption) {
-  return "msgbox owner=101 caption=" + Quoted(caption) + " buttons=ok text=\"ありません\" -> ok\n";
+  return "msgbox owner=101 caption=" + ui::Quote(caption) +
+         " buttons=ok text=\"ありません\" -> ok\n";
 }
 std::string Question(int rect, bool yes) {
   return "msgbox owner=101 caption=\"矩形消去\" buttons=yesno text=" +
-         Quoted(std::to_string(rect) + "番の矩形を消去します。\nよろしいですか？") + " -> " +
+         ui::Quote(std::to_string(rect) + "番の矩形を消去します。\nよろしいですか？") + " -> " +
          (yes ? "yes" : "no") + "\n";
 }
 std::string Control(int id, const std::string& kind, const std::string& text, bool checked) {
-  return "control " + std::to_string(id) + " kind=" + kind + " text=" + Quoted(text) +
+  return "control " + std::to_string(id) + " kind=" + kind + " text=" + ui::Quote(text) +
          " checked=" + (checked ? "1" : "0") + " enabled=1\n";
 }
 
