@@ -11,6 +11,7 @@
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
 #include "tests/celleditor_render/bitmap_image.h"
+#include "tests/celleditor_render/windowless_device.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -50,16 +51,7 @@ BitmapImage Solid(int w, int h, uint8_t index) {
 class CellDrawingTest : public testing::Test {
  protected:
   void SetUp() override {
-    previewWidth = 480;
-    previewHeight = 360;
-    ASSERT_TRUE(gfx3d::Succeeded(gfx3d::System::Create(&dd_.d3d)));
-    gfx3d::PresentParameters params;
-    params.backBufferWidth = 480;
-    params.backBufferHeight = 360;
-    params.backBufferFormat = gfx3d::Format::X8R8G8B8;
-    params.enableAutoDepthStencil = true;
-    params.autoDepthStencilFormat = gfx3d::Format::D16;
-    ASSERT_TRUE(gfx3d::Succeeded(dd_.d3d->CreateDevice(nullptr, params, &dd_.device)));
+    ASSERT_TRUE(MakeWindowlessDevice(dd_));
     gfx3d::Caps caps;
     ASSERT_TRUE(gfx3d::Succeeded(dd_.d3d->GetCaps(&caps)));
     dd_.maxTextureWidth = caps.maxTextureWidth;

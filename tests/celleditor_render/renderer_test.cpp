@@ -9,22 +9,14 @@
 #include "celleditor/commands.h"
 #include "platform/script/program_main.h"
 #include "resources/celleditor_dialogs.h"
+#include "tests/celleditor_render/windowless_device.h"
 
 namespace {
 
 class RendererTest : public testing::Test {
  protected:
   void SetUp() override {
-    previewWidth = 480;
-    previewHeight = 360;
-    ASSERT_TRUE(gfx3d::Succeeded(gfx3d::System::Create(&dd_.d3d)));
-    gfx3d::PresentParameters params;
-    params.backBufferWidth = 480;
-    params.backBufferHeight = 360;
-    params.backBufferFormat = gfx3d::Format::X8R8G8B8;
-    params.enableAutoDepthStencil = true;
-    params.autoDepthStencilFormat = gfx3d::Format::D16;
-    ASSERT_TRUE(gfx3d::Succeeded(dd_.d3d->CreateDevice(nullptr, params, &dd_.device)));
+    ASSERT_TRUE(MakeWindowlessDevice(dd_));
     dd_.ready = 1;
   }
 
