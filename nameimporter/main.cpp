@@ -1,4 +1,4 @@
 #include "nameimporter/importer.h"
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 
 int main(int argc, char** argv) { return ui::RunProgram(argc, argv, &ImporterEntry); }

@@ -1,4 +1,4 @@
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 #include "recteditor/rect_editor.h"
 
 int main(int argc, char** argv) { return ui::RunProgram(argc, argv, &WinMain); }

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/script/program_main.h"
+#include "platform/script/script_run.h"
 
 namespace script {
 class ScriptDriver;

@@ -1,7 +1,6 @@
 #include "platform/script/script_run.h"
 
 #include "platform/gfx3d/device_settings.h"
-#include "platform/script/program_main.h"
 #include "platform/script/script_host.h"
 #include "platform/ui/transcript.h"
 

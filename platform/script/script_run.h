@@ -19,3 +19,16 @@ int RunScripted(std::string_view script, std::function<void(const std::string&)>
 int RunUnderScriptHost(ScriptDriver& driver, int (*entry)());
 
 }  // namespace script
+
+namespace ui {
+
+using ProgramEntry = int (*)();
+
+// Runs an entry under the script host in this process, for tests of the platform itself.
+struct ScriptRun {
+  std::string transcript;  // every line ends in a line feed
+  int status = 0;
+};
+ScriptRun RunScript(std::string_view script, ProgramEntry entry);
+
+}  // namespace ui

@@ -7,7 +7,7 @@
 
 #include "celldata/cell_file.h"
 #include "celldata/cell_header.h"
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 #include "platform/ui/transcript.h"
 #include "tests/celldata/cell_fixtures.h"
 #include "tests/support/temp_dir.h"

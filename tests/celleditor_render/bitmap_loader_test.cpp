@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 #include "platform/ui/transcript.h"
 #include "tests/celleditor_render/bitmap_image.h"
 #include "tests/support/file_images.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "celleditor/commands.h"
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 #include "resources/celleditor_dialogs.h"
 #include "tests/celleditor_render/windowless_device.h"
 

@@ -9,7 +9,7 @@
 #include "celldata/cell_file.h"
 #include "celleditor/bitmaps.h"
 #include "celleditor/render/renderer.h"
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 #include "platform/ui/transcript.h"
 #include "tests/celleditor_render/bitmap_image.h"
 #include "tests/support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 #include "platform/ui/ui.h"
 #include "tests/support/ui_names.h"
 

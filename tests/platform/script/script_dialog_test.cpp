@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/gfx3d/device_settings.h"
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/ui.h"
 #include "tests/support/png_file.h"

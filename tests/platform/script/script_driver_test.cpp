@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gfx3d/device_settings.h"
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 #include "platform/ui/ui.h"
 
 namespace {

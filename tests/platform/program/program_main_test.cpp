@@ -1,5 +1,5 @@
 // The command line of every program: choosing the host, reading the script, the exit status.
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

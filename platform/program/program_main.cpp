@@ -1,4 +1,4 @@
-#include "platform/script/program_main.h"
+#include "platform/program/program_main.h"
 
 #include <cerrno>
 #include <cstdio>
