@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <cstdlib>
 
 namespace qtui {
 namespace {
@@ -129,6 +131,30 @@ void ChildWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void ChildWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) Pointer(event, ui::input::MouseAction::Up);
+}
+
+// The wheel scrolls as the scroll bars' arrows do: three lines a notch, vertically, or
+// horizontally with Shift held.
+void ChildWidget::wheelEvent(QWheelEvent* event) {
+  constexpr int kNotch = 120;  // eighths of a degree
+  constexpr int kLinesPerNotch = 3;
+  const QPoint delta = event->angleDelta();
+  const bool sideways =
+      (event->modifiers() & Qt::ShiftModifier) || std::abs(delta.x()) > std::abs(delta.y());
+  const ui::ScrollBar bar = sideways ? ui::ScrollBar::Horizontal : ui::ScrollBar::Vertical;
+  if (child_ == nullptr || Bar(bar) == nullptr) {
+    event->ignore();
+    return;
+  }
+  wheelTurn_ += std::abs(delta.y()) >= std::abs(delta.x()) ? delta.y() : delta.x();
+  while (std::abs(wheelTurn_) >= kNotch && child_ != nullptr) {
+    const bool up = wheelTurn_ > 0;
+    wheelTurn_ += up ? -kNotch : kNotch;
+    for (int line = 0; line < kLinesPerNotch && child_ != nullptr; ++line) {
+      ScrollRequested(bar, up ? ui::ScrollRequest::LineUp : ui::ScrollRequest::LineDown, 0);
+    }
+  }
+  event->accept();
 }
 
 void ChildWidget::DrawText(const ui::Rect& rect, const QString& text) {

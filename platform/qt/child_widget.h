@@ -29,6 +29,7 @@ class ChildWidget final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   QScrollBar* MakeBar(ui::ScrollBar bar);
@@ -38,6 +39,7 @@ class ChildWidget final : public QWidget {
   QScrollBar* horizontal_ = nullptr;
   QScrollBar* vertical_ = nullptr;
   bool syncing_ = false;
+  int wheelTurn_ = 0;  // eighths of a degree not yet sent as lines
 };
 
 }  // namespace qtui

@@ -1,9 +1,14 @@
 #include "platform/qt/desktop_host.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDatabase>
-#include <QInputDevice>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -11,12 +16,19 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/qt/child_widget.h"
 #include "platform/qt/dialog_widget.h"
@@ -83,6 +95,57 @@ QString NameFilter(const ui::FileFilter& filter) {
   const QString pattern = FromUtf8(filter.pattern);
   if (description.endsWith(QStringLiteral("(") + pattern + QStringLiteral(")"))) return description;
   return description + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
+// A message box is as wide as its text needs; the window manager cuts a longer caption. Room
+// for the caption and the title bar's buttons keeps it whole.
+void KeepCaptionVisible(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  constexpr int kTitleBarButtons = 120;
+  const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                        .horizontalAdvance(box.windowTitle()) +
+                    kTitleBarButtons;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The file dialog's sizes and dates in Japanese like the rest of its texts (the file
+// system model writes them in the system's locale).
+class JapaneseFileColumns final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    constexpr int kSizeColumn = 1;
+    constexpr int kDateColumn = 3;
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr ||
+        (index.column() != kSizeColumn && index.column() != kDateColumn)) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QFileInfo info = files->fileInfo(mapToSource(index));
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    if (index.column() == kDateColumn) {
+      return japanese.toString(info.lastModified(), QLocale::ShortFormat);
+    }
+    return info.isDir() ? QVariant(QString()) : QVariant(japanese.formattedDataSize(info.size()));
+  }
+};
+
+// Columns as wide as their texts, so that no size or date is cut.
+void FitColumns(QFileDialog& dialog) {
+  auto* tree = dialog.findChild<QTreeView*>();
+  if (tree == nullptr) return;
+  QHeaderView* header = tree->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column) {
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+}
+
+QString FolderOf(const std::string& path) {
+  return QFileInfo(QString::fromLocal8Bit(path.c_str())).absolutePath();
 }
 
 }  // namespace
@@ -198,6 +261,7 @@ ui::MessageBoxResult DesktopHost::AskMessageBox(const ui::MessageBoxRequest& req
   }
   box.setDefaultButton(buttons.front().first);
   box.setEscapeButton(buttons.back().first);
+  KeepCaptionVisible(box);
 
   ui::MessageBoxResult scripted;
   if (driver_) {
@@ -231,6 +295,13 @@ ui::FileDialogResult DesktopHost::AskFile(const ui::FileDialogRequest& request) 
   QStringList filters;
   for (const ui::FileFilter& filter : request.filters) filters << NameFilter(filter);
   dialog.setNameFilters(filters);
+  // Each dialog starts where the user last chose a file in this run.
+  if (!lastFolder_.isEmpty() && QDir(lastFolder_).exists()) dialog.setDirectory(lastFolder_);
+  if (request.title == "保存") dialog.setLabelText(QFileDialog::Accept, FromUtf8(request.title));
+  dialog.setFont(font_);
+  dialog.setProxyModel(new JapaneseFileColumns(&dialog));
+  FitColumns(dialog);
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
 
   ui::FileDialogResult scripted;
   if (driver_) {
@@ -249,12 +320,14 @@ ui::FileDialogResult DesktopHost::AskFile(const ui::FileDialogRequest& request) 
   --promptDepth_;
   if (driver_) {
     ScheduleStep();
+    if (scripted.path) lastFolder_ = FolderOf(*scripted.path);
     return scripted;  // the script's path as written, whatever the dialog made of it
   }
   ui::FileDialogResult result;
   const QStringList chosen = dialog.selectedFiles();
   if (outcome == QDialog::Accepted && !chosen.isEmpty()) {
     result.path = chosen.front().toLocal8Bit().toStdString();
+    lastFolder_ = FolderOf(*result.path);
   }
   return result;
 }
@@ -262,9 +335,7 @@ ui::FileDialogResult DesktopHost::AskFile(const ui::FileDialogRequest& request) 
 // ---------------------------------------------------------------------------------------------
 // Showing the window records
 
-int DesktopHost::SystemMetric(ui::Metric) {
-  return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-}
+int DesktopHost::SystemMetric(ui::Metric) { return ui::kScrollBarSize; }
 
 ui::Rect DesktopHost::DesktopRect() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -292,7 +363,7 @@ void DesktopHost::DialogClosing(ui::Window& dialog) {
 }
 
 void DesktopHost::DialogMoved(ui::Window& dialog) {
-  if (DialogWidget* widget = WidgetOf(&dialog)) widget->move(dialog.frame.left, dialog.frame.top);
+  if (DialogWidget* widget = WidgetOf(&dialog)) widget->Place(dialog.frame.left, dialog.frame.top);
 }
 
 void DesktopHost::ControlChanged(ui::Window& dialog, ui::Control& control) {
@@ -463,9 +534,64 @@ void DesktopHost::SnapWindow(ui::Window& dialog, const script::Command& command)
 
 namespace {
 
+// Scroll bars as wide as the script host's, so that both hosts give a child window the same
+// client area.
+class DesktopStyle final : public QProxyStyle {
+ public:
+  DesktopStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_ScrollBarExtent) return ui::kScrollBarSize;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+// What the platform plugin said while the application was starting: when no plugin can be
+// started, Qt ends the process, and these lines say why.
+QStringList& StartupMessages() {
+  static QStringList messages;
+  return messages;
+}
+const char* startingProgram = nullptr;  // set while the application object is being made
+
+std::string DisplayName() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.startsWith("wayland")) return qgetenv("WAYLAND_DISPLAY").toStdString();
+  const QByteArray display = qgetenv("DISPLAY");
+  return display.isEmpty() ? qgetenv("WAYLAND_DISPLAY").toStdString() : display.toStdString();
+}
+
+// The platform plugin Qt tried: the one asked for, or the one its failure names.
+std::string PlatformName(const QStringList& messages) {
+  const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+  if (!asked.isEmpty()) return asked.toStdString();
+  static const QRegularExpression named(QStringLiteral("platform plugin \"([^\"]+)\""));
+  for (const QString& message : messages) {
+    const QRegularExpressionMatch match = named.match(message);
+    if (match.hasMatch()) return match.captured(1).toStdString();
+  }
+  return "default";
+}
+
 // Qt's own diagnostics (fonts, plugins, window hints) are not the program's: only real
-// failures reach standard error.
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+// failures reach standard error. A failure to start the platform is told in one line that
+// names the display, and the program ends with status 2 as it does without a display.
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (startingProgram != nullptr) {
+    if (type != QtFatalMsg) {
+      const char* category = context.category != nullptr ? context.category : "";
+      if (std::string_view(category).starts_with("qt.qpa")) StartupMessages().push_back(message);
+      return;
+    }
+    // The first of the plugin's lines is the cause; later ones follow from it.
+    const QStringList& said = StartupMessages();
+    const QString reason = said.isEmpty() ? message : said.front();
+    std::fprintf(stderr, "%s: cannot open the display \"%s\" (platform %s): %s\n", startingProgram,
+                 DisplayName().c_str(), PlatformName(said + QStringList{message}).c_str(),
+                 reason.toLocal8Bit().constData());
+    std::fflush(nullptr);
+    std::_Exit(2);
+  }
   if (type == QtCriticalMsg || type == QtFatalMsg) {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
   }
@@ -476,23 +602,48 @@ bool HasDisplay() {
          !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// One application object per process; tests run many programs in one.
-QApplication& Application(int argc, char** argv) {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  // Qt makes its input device registry on first use, which would be after this static
-  // application and so destroyed before it: make it first.
-  QInputDevice::devices();
-  qInstallMessageHandler(QuietMessages);
-  static int storedArgc = argc;
-  static QApplication application(storedArgc, argv);
-  static QTranslator translator;
-  if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(&translator);
-  }
-  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-  return application;
+std::string ProgramName(int argc, char** argv) {
+  if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return "program";
+  const std::string_view path = argv[0];
+  const size_t slash = path.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
+
+// The application of one run on the desktop, with the style and translations the dialogs
+// are made for. Everything of Qt's that the run made goes when it does, before the program
+// returns from main (a process-long application would be destroyed after Qt's own statics).
+// Where an application exists already (a test's), the run uses it as it is.
+class ApplicationScope {
+ public:
+  ApplicationScope(int argc, char** argv) : argc_(argc) {
+    if (QCoreApplication::instance() != nullptr) return;
+    qInstallMessageHandler(QuietMessages);
+    const std::string program = ProgramName(argc, argv);
+    startingProgram = program.c_str();
+    application_.emplace(argc_, argv);
+    startingProgram = nullptr;
+    QGuiApplication::setApplicationDisplayName(QString::fromLocal8Bit(program.c_str()));
+    QApplication::setStyle(new DesktopStyle);  // the application owns it
+    if (translator_.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(&translator_);
+    }
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  }
+  ~ApplicationScope() {
+    if (!application_) return;
+    // The closed dialogs' widgets, still waiting for deletion, go before the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::removeTranslator(&translator_);
+  }
+  ApplicationScope(const ApplicationScope&) = delete;
+  ApplicationScope& operator=(const ApplicationScope&) = delete;
+
+ private:
+  int argc_;  // QApplication keeps a reference to it
+  QTranslator translator_;
+  std::optional<QApplication> application_;
+};
 
 }  // namespace
 
@@ -506,13 +657,14 @@ int RunOnDesktop(int argc, char** argv, ui::ProgramEntry entry, script::ScriptDr
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  Application(argc, argv);
-  DesktopHost host(driver);
-  ui::SetHost(&host);
-  const int result = entry();
-  ui::SetHost(nullptr);
-  // The closed dialogs' widgets go now: one left for the static application's destructor at
-  // exit would be destroyed after Qt's own statics.
+  const ApplicationScope application(argc, argv);
+  int result = 0;
+  {
+    DesktopHost host(driver);
+    ui::SetHost(&host);
+    result = entry();
+    ui::SetHost(nullptr);
+  }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return result;
 }

@@ -56,7 +56,6 @@ class DesktopHost final : public ui::Host, public script::InputDevice {
 
   DialogWidget* WidgetOf(const ui::Window* dialog) const;
   ChildWidget* ChildWidgetOf(const ui::Window* child) const;
-  const QFont& DialogFont() const { return font_; }
 
  private:
   void ScheduleStep();
@@ -69,6 +68,7 @@ class DesktopHost final : public ui::Host, public script::InputDevice {
   std::map<const ui::Window*, ChildWidget*> children_;
   std::map<const ui::Window*, QEventLoop*> loops_;
   QFont font_;
+  QString lastFolder_;  // of the file last chosen in a file dialog of this run
   bool stepScheduled_ = false;
   bool paintsScheduled_ = false;
   int promptDepth_ = 0;  // prompts (and snapshots) running: the script waits

@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/ui/input.h"
+#include "platform/ui/ui.h"
 
 namespace qtui {
 namespace {
@@ -55,11 +58,21 @@ DialogWidget::DialogWidget(ui::Window& dialog, const QFont& font, QWidget* paren
     : QDialog(parent), dialog_(&dialog) {
   const ui::DialogTemplate& source = *dialog.dialogTemplate;
   setWindowTitle(QString::fromUtf8(source.caption.data(), source.caption.size()));
+  // A program's main dialog is its window on the desktop (a task bar lists it); the dialogs
+  // it opens stay modal dialogs over it.
+  if (parent == nullptr) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  }
+  if (parent != nullptr || ui::OpenDialogs().size() > 1) setWindowModality(Qt::ApplicationModal);
   setFont(font);
-  setWindowModality(Qt::ApplicationModal);
   const ui::Size client = ui::ClientSize(&dialog);
   setFixedSize(client.width, client.height);
-  drawing_ = QImage(client.width, client.height, QImage::Format_ARGB32_Premultiplied);
+  // Text the program draws is as sharp as the widgets' at any scale factor.
+  const qreal density = devicePixelRatioF();
+  drawing_ =
+      QImage(QSize(client.width, client.height) * density, QImage::Format_ARGB32_Premultiplied);
+  drawing_.setDevicePixelRatio(density);
   drawing_.fill(Qt::transparent);
 
   controls_.reserve(dialog.controls.size());
@@ -150,6 +163,17 @@ QWidget* DialogWidget::MakeControl(const ui::Control& control, const QFont& font
   widget->setGeometry(PixelRect(*control.source));
   widget->installEventFilter(this);
   return widget;
+}
+
+void DialogWidget::Place(int x, int y) {
+  const QScreen* shown = screen();
+  if (shown != nullptr) {
+    const QRect area = shown->availableGeometry();
+    const QSize size = frameGeometry().size().expandedTo(this->size());
+    x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
+    y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
+  }
+  move(x, y);
 }
 
 QWidget* DialogWidget::ControlWidget(int id) const {

@@ -14,6 +14,9 @@ class DialogWidget final : public QDialog {
  public:
   DialogWidget(ui::Window& dialog, const QFont& font, QWidget* parent);
 
+  // Moves the window to (x, y), or as near as keeps its title bar on the screen.
+  void Place(int x, int y);
+
   // The record is going away: later events are ignored.
   void Detach() { dialog_ = nullptr; }
 
@@ -43,8 +46,8 @@ class DialogWidget final : public QDialog {
 
   ui::Window* dialog_;
   std::vector<QWidget*> controls_;  // index as in the record's controls
-  QImage drawing_;                  // transparent except where the program drew
-  bool syncing_ = false;            // the model is being copied into the widgets
+  QImage drawing_;  // transparent except where the program drew; at the screen's pixel density
+  bool syncing_ = false;  // the model is being copied into the widgets
 };
 
 }  // namespace qtui

@@ -19,7 +19,7 @@ ui::FileDialogResult ScriptHost::AskFile(const ui::FileDialogRequest& /*request*
 }
 
 // Every scroll-bar metric of the desktop the programs were laid out for.
-int ScriptHost::SystemMetric(ui::Metric /*metric*/) { return 17; }
+int ScriptHost::SystemMetric(ui::Metric /*metric*/) { return ui::kScrollBarSize; }
 
 ui::Rect ScriptHost::DesktopRect() { return {0, 0, 1920, 1080}; }
 

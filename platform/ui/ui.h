@@ -172,6 +172,9 @@ enum class Metric {
   VerticalScrollBarWidth,      // width of a vertical scroll bar
 };
 int SystemMetric(Metric metric);
+// Every host's scroll bars are this wide (and arrows this long), so that a child window's
+// client area, and with it every transcript, is the same whichever host shows it.
+inline constexpr int kScrollBarSize = 17;
 
 // ---------------------------------------------------------------------------------------------
 // Debug output: one diagnostic text, normally ending in a line feed.

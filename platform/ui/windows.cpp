@@ -21,7 +21,7 @@ class NoHost final : public Host {
     return {answer, true};
   }
   FileDialogResult AskFile(const FileDialogRequest&) override { return {std::nullopt, true}; }
-  int SystemMetric(Metric) override { return 17; }
+  int SystemMetric(Metric) override { return kScrollBarSize; }
   Rect DesktopRect() override { return {0, 0, 1920, 1080}; }
 };
 
