@@ -7,7 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev
-  qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic
+  qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic qt6-wayland
+  xvfb xauth x11-utils xdotool
 )
 
 missing=()

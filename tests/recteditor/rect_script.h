@@ -50,7 +50,7 @@ struct HostCase {
   int ViewWidth() const { return 500 - scrollBar; }
   int ViewHeight() const { return 400 - scrollBar; }
 };
-inline constexpr HostCase kHostCases[] = {{"script", 17}, {"qt", 17}};
+inline constexpr HostCase kHostCases[] = {{"script", 17}, {"qt", 17}, {"xcb", 17}};
 
 // The status texts of the view.
 inline constexpr const char* kNotLoaded = "まだビットマップが読み込まれていません\n";

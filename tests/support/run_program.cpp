@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,8 +56,47 @@ class IgnoreSigpipe {
   sighandler_t old_;
 };
 
+// How the child is started for a host: the --ui-host word and its environment.
+struct Launch {
+  std::string uiHost;
+  std::vector<std::string> environment;  // NAME=VALUE
+  std::vector<char*> environ_;           // into `environment`, null-terminated
+};
+
+// The "xcb" host is the desktop host on the tests' own X server (its DISPLAY and XAUTHORITY
+// are in the file that tests/desktop/xserver.sh writes); the others keep this environment.
+std::optional<Launch> LaunchFor(const std::string& host, std::string& error) {
+  Launch launch;
+  launch.uiHost = host == "xcb" ? "qt" : host;
+  std::vector<std::string> extra;
+  if (host == "xcb") {
+    std::ifstream file(CELL_TEST_XSERVER_ENV);
+    for (std::string line; std::getline(file, line);) {
+      if (line.find('=') != std::string::npos) extra.push_back(line);
+    }
+    if (extra.empty()) {
+      error = std::string("no X server for the xcb host: ") + CELL_TEST_XSERVER_ENV +
+              " is missing (ctest starts it with the xserver fixture)";
+      return std::nullopt;
+    }
+    extra.push_back("QT_QPA_PLATFORM=xcb");
+  }
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view assignment = *entry;
+    const std::string_view name = assignment.substr(0, assignment.find('='));
+    const bool replaced = std::any_of(extra.begin(), extra.end(), [name](const std::string& e) {
+      return std::string_view(e).substr(0, e.find('=')) == name;
+    });
+    if (!replaced) launch.environment.emplace_back(assignment);
+  }
+  launch.environment.insert(launch.environment.end(), extra.begin(), extra.end());
+  for (std::string& assignment : launch.environment) launch.environ_.push_back(assignment.data());
+  launch.environ_.push_back(nullptr);
+  return launch;
+}
+
 [[noreturn]] void RunChild(const std::string& executable, const Pipe& in, const Pipe& out,
-                           const Pipe& err, const RunOptions& options) {
+                           const Pipe& err, const RunOptions& options, Launch& launch) {
   // Only async-signal-safe calls between fork and exec.
   if (dup2(in.read, STDIN_FILENO) < 0 || dup2(out.write, STDOUT_FILENO) < 0 ||
       dup2(err.write, STDERR_FILENO) < 0) {
@@ -75,9 +118,9 @@ class IgnoreSigpipe {
                         const_cast<char*>("--ui-script"),
                         const_cast<char*>("-"),
                         const_cast<char*>("--ui-host"),
-                        const_cast<char*>(options.host.c_str()),
+                        launch.uiHost.data(),
                         nullptr};
-  execv(executable.c_str(), argv);
+  execve(executable.c_str(), argv, launch.environ_.data());
   _exit(127);
 }
 
@@ -100,6 +143,8 @@ bool ReadSome(int fd, std::string& into) {
 ProgramRun RunScripted(const std::string& executable, std::string_view script,
                        const RunOptions& options) {
   ProgramRun run;
+  std::optional<Launch> launch = LaunchFor(options.host, run.errors);
+  if (!launch) return run;
   IgnoreSigpipe ignoreSigpipe;
   Pipe in, out, err;
   if (!in.ok() || !out.ok() || !err.ok()) {
@@ -111,7 +156,7 @@ ProgramRun RunScripted(const std::string& executable, std::string_view script,
     run.errors = "cannot fork";
     return run;
   }
-  if (pid == 0) RunChild(executable, in, out, err, options);
+  if (pid == 0) RunChild(executable, in, out, err, options, *launch);
 
   in.CloseRead();
   out.CloseWrite();

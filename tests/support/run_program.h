@@ -22,12 +22,13 @@ struct RunOptions {
   // When set, no file the program writes may grow past this many bytes: a write beyond
   // it fails as on a full disk.
   std::optional<uint64_t> fileSizeLimit;
-  // The host that shows the program: "script" (headless) or "qt" (the desktop, offscreen).
+  // The host that shows the program: "script" (headless), "qt" (the desktop, offscreen) or
+  // "xcb" (the desktop on the tests' own X server).
   std::string host = "script";
 };
 
-// Both hosts must give the same transcript for the same script.
-inline constexpr const char* kHosts[] = {"script", "qt"};
+// Every host must give the same transcript for the same script.
+inline constexpr const char* kHosts[] = {"script", "qt", "xcb"};
 
 ProgramRun RunScripted(const std::string& executable, std::string_view script,
                        const RunOptions& options = {});

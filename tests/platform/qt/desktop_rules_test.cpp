@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <array>
 #include <optional>
@@ -774,6 +776,44 @@ TEST_F(DesktopRules, ScrollBarInputRequestsAndOnlyTheProgramMovesThePosition) {
   });
 }
 
+// The wheel sends the scroll bars' line requests: three a notch, sideways with Shift, and
+// nothing for a direction without a bar.
+TEST_F(DesktopRules, WheelSendsThreeLineRequestsANotch) {
+  ui::Window* child = nullptr;
+  Hooks hooks;
+  hooks.init = [&](ui::Window* dialog) { child = qttest::AddChild(dialog, ChildLayout(true)); };
+  RunOnDesktop(kChildDialog, hooks, [&](ui::Window*, qtui::DialogWidget*) {
+    QWidget* widget = qttest::ChildWidgetOf(child);
+    const auto turn = [&](int angle, Qt::KeyboardModifiers modifiers) {
+      const QPointF at(20, 20);
+      QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                        modifiers, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(widget, &wheel);
+    };
+    Seen().child.clear();
+    turn(-120, Qt::NoModifier);
+    EXPECT_EQ(Seen().child, (Log{"v linedown", "v linedown", "v linedown"}));
+    Seen().child.clear();
+    turn(120, Qt::ShiftModifier);
+    EXPECT_EQ(Seen().child, (Log{"h lineup", "h lineup", "h lineup"}));
+    Seen().child.clear();
+    turn(60, Qt::NoModifier);  // half a notch waits for the other half
+    EXPECT_EQ(Seen().child, Log{});
+    turn(60, Qt::NoModifier);
+    EXPECT_EQ(Seen().child, (Log{"v lineup", "v lineup", "v lineup"}));
+  });
+  Hooks barless;
+  barless.init = [&](ui::Window* dialog) { child = qttest::AddChild(dialog, ChildLayout(false)); };
+  RunOnDesktop(kChildDialog, barless, [&](ui::Window*, qtui::DialogWidget*) {
+    QWidget* widget = qttest::ChildWidgetOf(child);
+    Seen().child.clear();
+    QWheelEvent wheel(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+    EXPECT_EQ(Seen().child, Log{});
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Message boxes and the file dialog
 
@@ -910,6 +950,54 @@ TEST_F(DesktopRules, FileDialogShowsTitleFiltersAndModeAndCancels) {
 
 // What the dialog's Open button does.
 void Open(QFileDialog* files) { static_cast<QDialog*>(files)->accept(); }
+
+// A program's main dialog is an ordinary window of its own; what it opens stays modal over it.
+TEST_F(DesktopRules, MainDialogIsATopLevelWindowAndPromptsStayModalOverIt) {
+  RunOnDesktop(kDialog, {}, [&](ui::Window* dialog, qtui::DialogWidget* widget) {
+    EXPECT_EQ(widget->windowType(), Qt::Window);
+    EXPECT_EQ(widget->parentWidget(), nullptr);
+    WhileShown<QMessageBox>(
+        [&](QMessageBox* box) {
+          EXPECT_TRUE(box->isModal());
+          EXPECT_EQ(box->parentWidget(), widget);
+          // Wide enough for its whole caption in the title bar.
+          const int caption = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                                  .horizontalAdvance(box->windowTitle());
+          EXPECT_GT(box->width(), caption);
+        },
+        [&] {
+          ui::MessageBox(dialog, "短い", "とても長いキャプションの付いたメッセージボックスの題",
+                         ui::Buttons::Ok);
+        });
+  });
+}
+
+// Each file dialog starts in the folder of the file last chosen; one titled 保存 says 保存 on
+// its accept button.
+TEST_F(DesktopRules, FileDialogStartsInTheLastFolderAndSaysSaveWhenSaving) {
+  TempDir folder;
+  folder.Write("there.mxb", "x");
+  const QString there = QString::fromStdString(folder.File("there.mxb"));
+  RunOnDesktop(kDialog, {}, [&](ui::Window* dialog, qtui::DialogWidget*) {
+    WhileShown<QFileDialog>(
+        [&](QFileDialog* files) {
+          EXPECT_EQ(files->labelText(QFileDialog::Accept), Q("開く(&O)"));
+          files->selectFile(there);
+          Open(files);
+        },
+        [&] { ui::ChooseFile(OpenRequest(dialog, true)); });
+    WhileShown<QFileDialog>(
+        [&](QFileDialog* files) {
+          EXPECT_EQ(files->directory().absolutePath(), QFileInfo(there).absolutePath());
+          EXPECT_EQ(files->labelText(QFileDialog::Accept), Q("保存"));
+        },
+        [&] {
+          ui::FileDialogRequest request = OpenRequest(dialog, false);
+          request.title = "保存";
+          ui::ChooseFile(request);
+        });
+  });
+}
 
 // Must-exist refuses a name that is not there (the dialog says so and stays), takes one that
 // is; without it a new name is taken as typed.

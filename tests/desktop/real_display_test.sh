@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The desktop host on a real X server (the tests' Xvfb, Qt's xcb platform): every program
+# ends with its own exit status after file dialogs, message boxes and dialog 102, by script
+# and by keyboard; the main window is an ordinary top-level window named after the program;
+# a display that cannot be opened gets one line and status 2.
+#   real_display_test.sh BUILD_DIR XSERVER_ENV_FILE
+set -uo pipefail
+build=$1
+set -a
+# shellcheck disable=SC1090
+. "$2" || { echo "no X server: $2"; exit 1; }
+set +a
+export QT_QPA_PLATFORM=xcb
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A script's run: the exit status must be the program's own (0), not a signal's.
+scripted() {
+  local name=$1 program=$2 script=$3 output status
+  output=$(printf '%b' "$script" | timeout 60 "$build/$program" --ui-script - --ui-host qt 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || fail "$name: exit status $status"$'\n'"$output"
+  grep -q '^exit 0$' <<<"$output" || fail "$name: transcript does not end in exit 0"$'\n'"$output"
+}
+
+scripted "CellEditor: file dialog, question, dialog 102" celleditor/CellEditor \
+  'file cancel\nclick 1000\nreply no\nclick 1064\nclick 1050\nkey esc\n'
+scripted "RectEditor: file dialog, Esc" recteditor/RectEditor 'file cancel\nclick 1000\nkey esc\n'
+scripted "CellInterpolator: file dialog at start" interpolator/CellInterpolator 'file cancel\n'
+scripted "CellNameImporter: file dialog" nameimporter/CellNameImporter 'file cancel\n'
+scripted "CellDataConverter: file dialog" converter/CellDataConverter 'file cancel\n'
+
+# Started as a user starts it: the window shows, xprop sees an ordinary top-level window
+# titled with the program's name, Esc ends the program with status 0.
+by_keyboard() {
+  local program=$1 name pid window properties status
+  name=$(basename "$program")
+  "$build/$program" 2>/dev/null &
+  pid=$!
+  window=
+  # Other tests' windows come and go on the same server; ask again until ours shows.
+  for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    fail "$name: no window shown"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return
+  fi
+  properties=$(xprop -id "$window" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _NET_WM_NAME)
+  grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$properties" || fail "$name: not a normal window: $properties"
+  grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$properties" || fail "$name: transient: $properties"
+  grep -q "_NET_WM_NAME(UTF8_STRING) = \".* — $name\"" <<<"$properties" ||
+    fail "$name: the title does not name the program: $properties"
+  # However large the window is against the screen, its title bar stays on it.
+  local left top
+  left=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+  top=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+  [ "${left:--1}" -ge 0 ] && [ "${top:--1}" -ge 0 ] || fail "$name: placed off the screen at $left,$top"
+  xdotool windowfocus --sync "$window" key Escape
+  timeout 30 tail --pid="$pid" -f /dev/null
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$name: ended by Esc with status $status"
+}
+by_keyboard celleditor/CellEditor
+by_keyboard recteditor/RectEditor
+# At a scale factor the window is larger than this screen.
+QT_SCALE_FACTOR=2 by_keyboard celleditor/CellEditor
+QT_SCALE_FACTOR=1.5 scripted "RectEditor at 1.5: file dialog, Esc" recteditor/RectEditor \
+  'file cancel\nclick 1000\nkey esc\n'
+
+# No server at that display: one line that names it, status 2.
+errors=$(DISPLAY=:4093 timeout 30 "$build/converter/CellDataConverter" 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 2 ] || fail "unreachable display: status $status"
+[ "$(wc -l <<<"$errors")" -eq 1 ] || fail "unreachable display: more than one line: $errors"
+grep -q '":4093"' <<<"$errors" || fail "unreachable display: the display is not named: $errors"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "real display: every check passed"
