@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev
   qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic qt6-wayland
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool weston
 )
 
 missing=()

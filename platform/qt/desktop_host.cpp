@@ -36,9 +36,12 @@
 #include "platform/script/script_run.h"
 #include "platform/ui/transcript.h"
 
-// Qt keeps the fontconfig patterns of its fallback fonts for the life of the process; the
-// sanitizer build's leak check is about our memory. Only the sanitizer runtime reads this.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Qt keeps the fontconfig patterns of its fallback fonts, and on a real display its session
+// bus connection, for the life of the process; the sanitizer build's leak check is about our
+// memory. Only the sanitizer runtime reads this.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
 
 namespace qtui {
 namespace {

@@ -12,27 +12,9 @@ set -a
 set +a
 export QT_QPA_PLATFORM=xcb
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# A script's run: the exit status must be the program's own (0), not a signal's.
-scripted() {
-  local name=$1 program=$2 script=$3 output status
-  output=$(printf '%b' "$script" | timeout 60 "$build/$program" --ui-script - --ui-host qt 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] || fail "$name: exit status $status"$'\n'"$output"
-  grep -q '^exit 0$' <<<"$output" || fail "$name: transcript does not end in exit 0"$'\n'"$output"
-}
-
-scripted "CellEditor: file dialog, question, dialog 102" celleditor/CellEditor \
-  'file cancel\nclick 1000\nreply no\nclick 1064\nclick 1050\nkey esc\n'
-scripted "RectEditor: file dialog, Esc" recteditor/RectEditor 'file cancel\nclick 1000\nkey esc\n'
-scripted "CellInterpolator: file dialog at start" interpolator/CellInterpolator 'file cancel\n'
-scripted "CellNameImporter: file dialog" nameimporter/CellNameImporter 'file cancel\n'
-scripted "CellDataConverter: file dialog" converter/CellDataConverter 'file cancel\n'
+# shellcheck source=tests/desktop/program_runs.sh
+. "$(dirname "$0")/program_runs.sh"
+every_program_scripted
 
 # Started as a user starts it: the window shows, xprop sees an ordinary top-level window
 # titled with the program's name, Esc ends the program with status 0.
@@ -84,8 +66,4 @@ status=$?
 [ "$(wc -l <<<"$errors")" -eq 1 ] || fail "unreachable display: more than one line: $errors"
 grep -q '":4093"' <<<"$errors" || fail "unreachable display: the display is not named: $errors"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "real display: every check passed"
+finish "real display"

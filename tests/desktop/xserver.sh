@@ -26,7 +26,8 @@ case "$action" in
     touch "$auth"
     # The server takes every cookie of its file; the display number is known only once it runs.
     xauth -q -f "$auth" add ":0" MIT-MAGIC-COOKIE-1 "$cookie"
-    Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 1280x1024x24 \
+    # -noreset: the server would reset, refusing connections, whenever its last client left.
+    Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -noreset -screen 0 1280x1024x24 \
       3>"$dir/display" >"$dir/log" 2>&1 </dev/null &
     echo $! >"$dir/pid"
     for _ in $(seq 100); do

@@ -1,0 +1,35 @@
+# Shared by the desktop tests: failure counting, and one script per program that shows its
+# file dialog (and, for CellEditor, a question and dialog 102) and ends. Source it with
+# `build` set to the build folder.
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# A script's run: the exit status must be the program's own (0), not a signal's.
+scripted() {
+  local name=$1 program=$2 script=$3 output status
+  output=$(printf '%b' "$script" | timeout 60 "$build/$program" --ui-script - --ui-host qt 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || fail "$name: exit status $status"$'\n'"$output"
+  grep -q '^exit 0$' <<<"$output" || fail "$name: transcript does not end in exit 0"$'\n'"$output"
+}
+
+every_program_scripted() {
+  scripted "CellEditor: file dialog, question, dialog 102" celleditor/CellEditor \
+    'file cancel\nclick 1000\nreply no\nclick 1064\nclick 1050\nkey esc\n'
+  scripted "RectEditor: file dialog, Esc" recteditor/RectEditor 'file cancel\nclick 1000\nkey esc\n'
+  scripted "CellInterpolator: file dialog at start" interpolator/CellInterpolator 'file cancel\n'
+  scripted "CellNameImporter: file dialog" nameimporter/CellNameImporter 'file cancel\n'
+  scripted "CellDataConverter: file dialog" converter/CellDataConverter 'file cancel\n'
+}
+
+finish() {
+  if [ "$failures" -gt 0 ]; then
+    echo "$failures failed"
+    exit 1
+  fi
+  echo "$1: every check passed"
+}
