@@ -110,9 +110,12 @@ void StoreCellName() {
   if (text == editorState.shownName) return;
   // A name longer than the record holds is cut at a character boundary.
   const std::string bytes = text::EncodeCp932(text, kCellNameBytes - 1);
+  const size_t length = std::min(bytes.size(), kCellNameBytes - 1);
+  // The text and its terminator only: the bytes behind the terminator are the file's and
+  // are saved as they were loaded.
   CellName& name = names[editorState.currentCell];
-  std::memset(name.text, 0, sizeof name.text);
-  std::memcpy(name.text, bytes.data(), std::min(bytes.size(), kCellNameBytes - 1));
+  std::memcpy(name.text, bytes.data(), length);
+  name.text[length] = '\0';
   editorState.shownName = text;
 }
 
