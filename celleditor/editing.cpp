@@ -1,12 +1,15 @@
 // The commands that change the current cell without the mouse, and dialog 102.
+#include "celleditor/editing.h"
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "celldata/cell_data.h"
-#include "celleditor/commands.h"
+#include "celleditor/cell_view.h"
 #include "celleditor/editor_state.h"
 #include "celleditor/numbers.h"
 #include "celleditor/preview_window.h"
@@ -22,15 +25,23 @@ bool Confirm(const std::string& text, const char* caption) {
   return ui::MessageBox(editorState.dialog, text, caption, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 
-HitRect* HitsOfKind(HitRectSet& set, int kind) {
+// A kind's value is the place of its group in the record.
+static_assert(offsetof(HitRectSet, attack) == 0);
+static_assert(offsetof(HitRectSet, overlap) ==
+              static_cast<size_t>(HitKind::Overlap) * sizeof(HitRectSet::overlap));
+static_assert(offsetof(HitRectSet, hurt) ==
+              static_cast<size_t>(HitKind::Hurt) * sizeof(HitRectSet::hurt));
+
+HitRect* HitsOfKind(HitRectSet& set, HitKind kind) {
   switch (kind) {
-    case 0:
+    case HitKind::Attack:
       return set.attack;
-    case 1:
+    case HitKind::Overlap:
       return set.overlap;
-    default:
+    case HitKind::Hurt:
       return set.hurt;
   }
+  return nullptr;
 }
 
 int32_t ScaledByZoom(int pixels) {
@@ -119,12 +130,12 @@ void StoreCellName() {
   editorState.shownName = text;
 }
 
-void SetHitRect(int kind, int i) {
-  if (kind < 0 || kind >= kHitKinds || i < 0 || i >= kHitsPerKind) return;
+void SetHitRect(HitKind kind, int i) {
+  HitRect* slots = HitsOfKind(hitSets[editorState.currentCell], kind);
+  if (slots == nullptr || i < 0 || i >= kHitsPerKind) return;
   const ui::Rect band = GetBandRect();
-  HitsOfKind(hitSets[editorState.currentCell], kind)[i] = {
-      ScaledByZoom(band.left), ScaledByZoom(band.top), ScaledByZoom(band.right),
-      ScaledByZoom(band.bottom)};
+  slots[i] = {ScaledByZoom(band.left), ScaledByZoom(band.top), ScaledByZoom(band.right),
+              ScaledByZoom(band.bottom)};
   RefreshCellView();
 }
 

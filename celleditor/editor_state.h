@@ -22,6 +22,15 @@ enum class CellEditMode : int32_t {
   ScaleY = 5,  // 拡大縮小(Y)
 };
 
+// The way a step or a search goes: through the cells, or through the RECT#s of a layer.
+enum Direction : int {
+  kBack = -1,
+  kAhead = 1,
+};
+
+// The step of "＜＜" and "＞＞" through the cells and of "<<" and ">>" through the RECT#s.
+inline constexpr int kLongStep = 10;
+
 struct EditorState {
   int currentCell = 0;   // 0..1023
   int currentLayer = 0;  // 0..7, radio "1".."8"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "celleditor/commands.h"
+#include "celleditor/editor_shell.h"
 #include "platform/program/program_main.h"
 #include "resources/celleditor_dialogs.h"
 #include "tests/celleditor_render/windowless_device.h"
