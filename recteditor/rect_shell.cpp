@@ -35,6 +35,9 @@ int32_t WordDifference(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
+// The step of "＜＜" and "＞＞".
+constexpr int kLongStep = 10;
+
 void StepRect(int delta) {
   rectEditorState.currentRect = std::clamp(rectEditorState.currentRect + delta, 0, kLastRect);
   ShowRectNumber();
@@ -80,6 +83,48 @@ void LoadFile() {
   RedrawView();
 }
 
+// Unsaved changes are dropped without a question.
+void CloseDialog() { ui::EndDialog(rectEditorState.dialog, 0); }
+
+void SaveDataFile() { SaveCellDataFile(cells, rects, hitSets, &names); }
+
+struct Command {
+  int id;
+  void (*run)();
+};
+
+// Every command of dialog 101 by control id.
+constexpr Command kCommands[] = {
+    {kIdCancel, CloseDialog},
+    {kIdLoad, LoadFile},
+    {kIdSave, SaveDataFile},
+    {kIdBitmap1, ReadBitmapRadios},
+    {kIdBitmap2, ReadBitmapRadios},
+    {kIdBitmap3, ReadBitmapRadios},
+    {kIdBitmap4, ReadBitmapRadios},
+    {kIdBitmap5, ReadBitmapRadios},
+    {kIdBitmap6, ReadBitmapRadios},
+    {kIdBitmap7, ReadBitmapRadios},
+    {kIdBitmap8, ReadBitmapRadios},
+    {kIdBitmap9, ReadBitmapRadios},
+    {kIdBitmap10, ReadBitmapRadios},
+    {kIdBitmap11, ReadBitmapRadios},
+    {kIdBitmap12, ReadBitmapRadios},
+    {kIdPrevRect, [] { StepRect(kRectBack); }},
+    {kIdNextRect, [] { StepRect(kRectAhead); }},
+    {kIdPrevRect10, [] { StepRect(kRectBack * kLongStep); }},
+    {kIdNextRect10, [] { StepRect(kRectAhead * kLongStep); }},
+    {kIdRectNumber, ReadRectNumber},
+    {kIdBlankAhead, [] { FindBlank(kRectAhead); }},
+    {kIdBlankBack, [] { FindBlank(kRectBack); }},
+    {kIdFindAhead, [] { FindFind(kRectAhead); }},
+    {kIdFindBack, [] { FindFind(kRectBack); }},
+    {kIdCommit, CommitRect},
+    {kIdDeleteRect, DeleteRect},
+    {kIdModeRect, ReadModeRadios},
+    {kIdModeCenter, ReadModeRadios},
+};
+
 }  // namespace
 
 int WinMain() {
@@ -113,71 +158,13 @@ bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
 }
 
 int HandleCommand(int id) {
-  switch (id) {
-    case kIdCancel:
-      // Unsaved changes are dropped without a question.
-      ui::EndDialog(rectEditorState.dialog, 0);
+  for (const Command& command : kCommands) {
+    if (command.id == id) {
+      command.run();
       return 1;
-    case kIdLoad:
-      LoadFile();
-      return 1;
-    case kIdSave:
-      SaveCellDataFile(cells, rects, hitSets, &names);
-      return 1;
-    case kIdBitmap1:
-    case kIdBitmap2:
-    case kIdBitmap3:
-    case kIdBitmap4:
-    case kIdBitmap5:
-    case kIdBitmap6:
-    case kIdBitmap7:
-    case kIdBitmap8:
-    case kIdBitmap9:
-    case kIdBitmap10:
-    case kIdBitmap11:
-    case kIdBitmap12:
-      ReadBitmapRadios();
-      return 1;
-    case kIdPrevRect:
-      StepRect(-1);
-      return 1;
-    case kIdNextRect:
-      StepRect(1);
-      return 1;
-    case kIdPrevRect10:
-      StepRect(-10);
-      return 1;
-    case kIdNextRect10:
-      StepRect(10);
-      return 1;
-    case kIdRectNumber:
-      ReadRectNumber();
-      return 1;
-    case kIdBlankAhead:
-      FindBlank(kRectAhead);
-      return 1;
-    case kIdBlankBack:
-      FindBlank(kRectBack);
-      return 1;
-    case kIdFindAhead:
-      FindFind(kRectAhead);
-      return 1;
-    case kIdFindBack:
-      FindFind(kRectBack);
-      return 1;
-    case kIdCommit:
-      CommitRect();
-      return 1;
-    case kIdDeleteRect:
-      DeleteRect();
-      return 1;
-    case kIdModeRect:
-    case kIdModeCenter:
-      ReadModeRadios();
-      return 1;
-    default:
-      return 0;  // Enter (1) among them: there is no default button
+    }
   }
+  return 0;  // Enter (1) among them: there is no default button
 }
 
 void ShowRectNumber() {
