@@ -5,7 +5,8 @@
 
 #include "platform/ui/draw.h"
 #include "recteditor/bitmap_slots.h"
-#include "recteditor/rect_editor.h"
+#include "recteditor/rect_editor_state.h"
+#include "recteditor/rect_info.h"
 
 DragState dragState;
 ViewScroll horizontalScroll;
@@ -179,6 +180,11 @@ void ResetScrollRanges() {
 }
 
 void RedrawView() { ui::Invalidate(rectEditorState.view, nullptr, true); }
+
+void RefreshRectInfo() {
+  InvalidateRectInfo();
+  RedrawView();
+}
 
 void ScrollView(ui::ScrollBar bar, ui::ScrollRequest request, int thumb) {
   ViewScroll& scroll = bar == ui::ScrollBar::Horizontal ? horizontalScroll : verticalScroll;

@@ -39,6 +39,8 @@ intptr_t BitmapViewProc(ui::Window* window, const ui::Message& message);
 void ResetScrollRanges();
 // Queues a repaint of the whole view, erased first.
 void RedrawView();
+// Queues a repaint of the text band and of the whole view: all that shows the current entry.
+void RefreshRectInfo();
 // One scroll request of a bar: lines of 3 pixels, pages, the thumb only where released.
 void ScrollView(ui::ScrollBar bar, ui::ScrollRequest request, int thumb);
 // The view's paint.

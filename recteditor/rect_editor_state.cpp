@@ -1,4 +1,4 @@
-#include "recteditor/rect_editor.h"
+#include "recteditor/rect_editor_state.h"
 
 RectEditorState rectEditorState;
 

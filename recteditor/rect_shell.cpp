@@ -1,26 +1,20 @@
-// Dialog 101: the program entry, the dialog procedure, the dispatch of every command, the
-// RECT# navigation and searches, commit and delete, and the text band.
+#include "recteditor/rect_shell.h"
+
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <string>
-#include <string_view>
 
 #include "celldata/cell_data.h"
 #include "celldata/cell_file.h"
 #include "platform/text/c_integer.h"
-#include "platform/ui/draw.h"
 #include "recteditor/bitmap_slots.h"
 #include "recteditor/bitmap_view.h"
-#include "recteditor/rect_editor.h"
+#include "recteditor/rect_editor_state.h"
+#include "recteditor/rect_info.h"
 #include "resources/recteditor_dialogs.h"
 
 using namespace resources::recteditor;
 
 namespace {
-
-// The text band below the view, in the dialog's client pixels.
-constexpr ui::Rect kRectInfoArea{0, 410, 510, 500};
 
 // The RECT# box is read up to this many bytes.
 constexpr size_t kRectNumberBytes = 255;
@@ -29,11 +23,6 @@ constexpr size_t kRectNumberBytes = 255;
 constexpr int kBitmapRadios[kBitmapSlots] = {kIdBitmap1, kIdBitmap2,  kIdBitmap3,  kIdBitmap4,
                                              kIdBitmap5, kIdBitmap6,  kIdBitmap7,  kIdBitmap8,
                                              kIdBitmap9, kIdBitmap10, kIdBitmap11, kIdBitmap12};
-
-// A difference of two stored words as the 32-bit word arithmetic gives it.
-int32_t WordDifference(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 
 // The step of "＜＜" and "＞＞".
 constexpr int kLongStep = 10;
@@ -174,11 +163,6 @@ void ShowRectNumber() {
   RefreshRectInfo();
 }
 
-void RefreshRectInfo() {
-  ui::Invalidate(rectEditorState.dialog, &kRectInfoArea, true);
-  RedrawView();
-}
-
 void ReadRectNumber() {
   std::string text = ui::GetItemText(rectEditorState.dialog, kIdRectNumber);
   if (text.size() > kRectNumberBytes) text.resize(kRectNumberBytes);
@@ -218,18 +202,4 @@ void DeleteRect() {
   }
   rects[number] = RectDef{};
   RefreshRectInfo();
-}
-
-std::string RectInfoText(const RectDef& rect) {
-  if (!IsDefinedRect(rect)) return "未定義";
-  const auto n = [](int32_t value) { return std::to_string(value); };
-  return "定義済み\nbmp=" + n(rect.bitmap) + " , x=" + n(rect.x1) + "～" + n(rect.x2) + " (" +
-         n(WordDifference(rect.x2, rect.x1)) + ") , y=" + n(rect.y1) + "～" + n(rect.y2) + " (" +
-         n(WordDifference(rect.y2, rect.y1)) + ")\ncenter : " + n(rect.centerX) + "/" +
-         n(rect.centerY);
-}
-
-void PaintRectInfo() {
-  ui::PaintContext paint(rectEditorState.dialog);
-  paint.DrawText(kRectInfoArea, RectInfoText(rects[rectEditorState.currentRect]));
 }
