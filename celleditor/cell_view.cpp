@@ -13,6 +13,8 @@
 
 using namespace resources::celleditor;
 
+namespace celleditor {
+
 namespace {
 
 // The gap between the RECT# buttons "<" and ">", client pixels.
@@ -52,3 +54,5 @@ void PaintRectNumber() {
   paint.DrawText(kRectNumberArea, FormatInt(CurrentPart().rect));
   paint.SetRasterOp(previous);
 }
+
+}  // namespace celleditor

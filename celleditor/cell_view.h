@@ -3,6 +3,8 @@
 // cell ends here; nothing here calls back into the commands.
 #pragma once
 
+namespace celleditor {
+
 // The cell number into edit 1015, then the name and the rest of the cell's view.
 void ShowCurrentCell();
 // The current cell's name into edit 1027.
@@ -11,3 +13,5 @@ void ShowCellName();
 void RefreshCellView();
 // Dialog 101's paint: the current layer's RECT# between "<" and ">".
 void PaintRectNumber();
+
+}  // namespace celleditor

@@ -19,6 +19,8 @@
 
 using namespace resources::celleditor;
 
+namespace celleditor {
+
 namespace {
 
 bool Confirm(const std::string& text, const char* caption) {
@@ -181,3 +183,5 @@ bool NumericDialogProc(ui::Window* dialog, const ui::Message& message) {
       return false;
   }
 }
+
+}  // namespace celleditor

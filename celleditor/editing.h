@@ -5,6 +5,8 @@
 #include "celleditor/editor_state.h"
 #include "platform/ui/ui.h"
 
+namespace celleditor {
+
 // The three kinds of judgement rectangle, in the order of their groups in a HitRectSet.
 enum class HitKind : int {
   Attack = 0,   // 攻撃
@@ -29,3 +31,5 @@ void ClearHitRects();  // after a question
 // Dialog 102: scale and rotation of the current layer by numbers.
 void EditNumerically();
 bool NumericDialogProc(ui::Window* dialog, const ui::Message& message);
+
+}  // namespace celleditor

@@ -19,6 +19,8 @@
 
 using namespace resources::celleditor;
 
+namespace celleditor {
+
 namespace {
 
 // The radios in the order of their values.
@@ -211,3 +213,5 @@ void CenterOnDesktop() {
   ui::MoveDialog(editorState.dialog, (desktop.right - window.Width()) / 2,
                  (desktop.bottom - window.Height()) / 2);
 }
+
+}  // namespace celleditor

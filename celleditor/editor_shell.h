@@ -4,6 +4,8 @@
 
 #include "platform/ui/ui.h"
 
+namespace celleditor {
+
 // Program entry: prepares the tables and runs dialog 101. Always 0.
 int WinMain();
 bool MainDialogProc(ui::Window* dialog, const ui::Message& message);
@@ -12,3 +14,5 @@ int HandleCommand(int id);
 // Edit mode, layer and zoom from their radios; the judgement buttons follow the mode.
 void ReadModeControls();
 void CenterOnDesktop();
+
+}  // namespace celleditor

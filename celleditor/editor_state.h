@@ -11,6 +11,8 @@ namespace ui {
 struct Window;
 }
 
+namespace celleditor {
+
 // What a mouse gesture in the preview edits; the values are those of the mode radios in
 // their order.
 enum class CellEditMode : int32_t {
@@ -65,3 +67,5 @@ float ZoomFactor(int zoomIndex);
 
 // Layer currentLayer of cell currentCell.
 CellPart& CurrentPart();
+
+}  // namespace celleditor

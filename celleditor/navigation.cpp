@@ -12,6 +12,8 @@
 #include "platform/ui/ui.h"
 #include "resources/celleditor_dialogs.h"
 
+namespace celleditor {
+
 namespace {
 
 constexpr int kLastCell = kTableEntries - 1;
@@ -89,3 +91,5 @@ void FindFind(Direction direction) {
   Search(direction, false, "FindFind()");
   ShowCurrentCell();
 }
+
+}  // namespace celleditor

@@ -5,6 +5,8 @@
 
 #include "celleditor/editor_state.h"
 
+namespace celleditor {
+
 void PreviousCell();   // "＜"
 void NextCell();       // "＞"
 void TenCellsBack();   // "＜＜"
@@ -15,3 +17,5 @@ void ReadCellNumber();
 // itself is not tested and the search does not wrap.
 void FindBlank(Direction direction);
 void FindFind(Direction direction);
+
+}  // namespace celleditor

@@ -12,6 +12,8 @@
 
 #include "platform/ui/ui.h"
 
+namespace celleditor {
+
 namespace {
 
 // The C locale, made once for the strtod of the whole run.
@@ -66,3 +68,5 @@ std::string FormatReal(double value) {
   if (result.ec != std::errc()) return {};
   return std::string(buffer, result.ptr);
 }
+
+}  // namespace celleditor

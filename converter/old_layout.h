@@ -12,6 +12,8 @@
 
 #include "celldata/cell_data.h"
 
+namespace converter {
+
 struct OldFileHeader {
   int32_t reserved;   // anything
   int32_t rectCount;  // OldRectDef records that follow
@@ -80,3 +82,5 @@ struct OldReadResult {
 
 // Zeroes data, then reads the file into it. On failure data holds what was read so far.
 OldReadResult ReadOldFile(const std::string& path, OldData& data);
+
+}  // namespace converter

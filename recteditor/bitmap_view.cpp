@@ -8,6 +8,8 @@
 #include "recteditor/rect_editor_state.h"
 #include "recteditor/rect_info.h"
 
+namespace recteditor {
+
 DragState dragState;
 ViewScroll horizontalScroll;
 ViewScroll verticalScroll;
@@ -248,3 +250,5 @@ ui::Rect GetDraggedRect() {
           std::max(d.startX, d.endX) + d.scrollXAtRelease,
           std::max(d.startY, d.endY) + d.scrollYAtRelease};
 }
+
+}  // namespace recteditor

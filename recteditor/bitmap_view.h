@@ -7,6 +7,8 @@
 
 #include "platform/ui/ui.h"
 
+namespace recteditor {
+
 // The drag under way and the rubber band on the screen.
 struct DragState {
   bool dragging = false;           // the button went down in the view in Rect mode, not yet up
@@ -49,3 +51,5 @@ void PaintView(ui::Window* window);
 // The rectangle of the last drag in bitmap pixels, normalised, moved by the scroll
 // positions at its release.
 ui::Rect GetDraggedRect();
+
+}  // namespace recteditor

@@ -10,6 +10,8 @@ namespace ui {
 struct Window;
 }
 
+namespace recteditor {
+
 // What the left button does in the bitmap view; the values follow the mode radios.
 enum class RectEditMode : int32_t {
   Rect = 0,    // 矩形編集: a drag defines a rectangle for "決定"
@@ -40,3 +42,5 @@ bool IsDefinedRect(const RectDef& rect);
 // An entry the searches treat as free: bitmap and rectangle all zero, whatever the centre.
 // Not IsEmptyRect, which looks at the centre too.
 bool IsBlankRect(const RectDef& rect);
+
+}  // namespace recteditor

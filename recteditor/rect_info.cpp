@@ -6,6 +6,8 @@
 #include "platform/ui/ui.h"
 #include "recteditor/rect_editor_state.h"
 
+namespace recteditor {
+
 namespace {
 
 // The band below the view, in the dialog's client pixels.
@@ -33,3 +35,5 @@ void PaintRectInfo() {
   ui::PaintContext paint(rectEditorState.dialog);
   paint.DrawText(kRectInfoArea, RectInfoText(rects[rectEditorState.currentRect]));
 }
+
+}  // namespace recteditor

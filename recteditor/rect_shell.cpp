@@ -14,6 +14,8 @@
 
 using namespace resources::recteditor;
 
+namespace recteditor {
+
 namespace {
 
 // The RECT# box is read up to this many bytes.
@@ -203,3 +205,5 @@ void DeleteRect() {
   rects[number] = RectDef{};
   RefreshRectInfo();
 }
+
+}  // namespace recteditor

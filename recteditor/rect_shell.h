@@ -4,6 +4,8 @@
 
 #include "platform/ui/ui.h"
 
+namespace recteditor {
+
 // Program entry: prepares the tables, runs dialog 101, releases the bitmaps. Always 0.
 int WinMain();
 bool MainDialogProc(ui::Window* dialog, const ui::Message& message);
@@ -29,3 +31,5 @@ void FindFind(RectDirection direction);
 void CommitRect();
 // "矩形消去": the current entry to all zero, after a question.
 void DeleteRect();
+
+}  // namespace recteditor
