@@ -1,6 +1,7 @@
 #include "recteditor/rect_shell.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "celldata/cell_data.h"
