@@ -16,6 +16,9 @@
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
 
+// The editor state, the document and the bitmap slots.
+using namespace celleditor;
+
 namespace {
 
 void PutWord(std::string& bytes, size_t at, uint32_t value) {

@@ -5,7 +5,9 @@
 #include "celldata/cell_file.h"
 #include "celleditor/render/renderer.h"
 
-std::array<TextureDiv*, 12> bitmapTextures{};
+namespace celleditor {
+
+BitmapTable bitmapTextures{};
 
 int ReloadBitmaps() {
   if (!RendererReady()) return 0;
@@ -16,3 +18,5 @@ int ReloadBitmaps() {
   }
   return 1;
 }
+
+}  // namespace celleditor

@@ -1,13 +1,15 @@
 // The character's bitmaps as preview textures.
 #pragma once
 
-#include <array>
+#include "celleditor/render/renderer.h"
 
-struct TextureDiv;
+namespace celleditor {
 
 // Slot i holds bitmap number i (the file image<i + 1>.bmp), null when absent.
-extern std::array<TextureDiv*, 12> bitmapTextures;
+extern BitmapTable bitmapTextures;
 
 // Reloads the twelve bitmap slots from the folder of the cell data file last loaded.
 // 0 when nothing was loaded for want of a usable renderer, 1 otherwise.
 int ReloadBitmaps();
+
+}  // namespace celleditor

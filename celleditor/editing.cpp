@@ -1,12 +1,15 @@
 // The commands that change the current cell without the mouse, and dialog 102.
+#include "celleditor/editing.h"
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "celldata/cell_data.h"
-#include "celleditor/commands.h"
+#include "celleditor/cell_view.h"
 #include "celleditor/editor_state.h"
 #include "celleditor/numbers.h"
 #include "celleditor/preview_window.h"
@@ -16,21 +19,31 @@
 
 using namespace resources::celleditor;
 
+namespace celleditor {
+
 namespace {
 
 bool Confirm(const std::string& text, const char* caption) {
   return ui::MessageBox(editorState.dialog, text, caption, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 
-HitRect* HitsOfKind(HitRectSet& set, int kind) {
+// A kind's value is the place of its group in the record.
+static_assert(offsetof(HitRectSet, attack) == 0);
+static_assert(offsetof(HitRectSet, overlap) ==
+              static_cast<size_t>(HitKind::Overlap) * sizeof(HitRectSet::overlap));
+static_assert(offsetof(HitRectSet, hurt) ==
+              static_cast<size_t>(HitKind::Hurt) * sizeof(HitRectSet::hurt));
+
+HitRect* HitsOfKind(HitRectSet& set, HitKind kind) {
   switch (kind) {
-    case 0:
+    case HitKind::Attack:
       return set.attack;
-    case 1:
+    case HitKind::Overlap:
       return set.overlap;
-    default:
+    case HitKind::Hurt:
       return set.hurt;
   }
+  return nullptr;
 }
 
 int32_t ScaledByZoom(int pixels) {
@@ -110,18 +123,21 @@ void StoreCellName() {
   if (text == editorState.shownName) return;
   // A name longer than the record holds is cut at a character boundary.
   const std::string bytes = text::EncodeCp932(text, kCellNameBytes - 1);
+  const size_t length = std::min(bytes.size(), kCellNameBytes - 1);
+  // The text and its terminator only: the bytes behind the terminator are the file's and
+  // are saved as they were loaded.
   CellName& name = names[editorState.currentCell];
-  std::memset(name.text, 0, sizeof name.text);
-  std::memcpy(name.text, bytes.data(), std::min(bytes.size(), kCellNameBytes - 1));
+  std::memcpy(name.text, bytes.data(), length);
+  name.text[length] = '\0';
   editorState.shownName = text;
 }
 
-void SetHitRect(int kind, int i) {
-  if (kind < 0 || kind >= kHitKinds || i < 0 || i >= kHitsPerKind) return;
+void SetHitRect(HitKind kind, int i) {
+  HitRect* slots = HitsOfKind(hitSets[editorState.currentCell], kind);
+  if (slots == nullptr || i < 0 || i >= kHitsPerKind) return;
   const ui::Rect band = GetBandRect();
-  HitsOfKind(hitSets[editorState.currentCell], kind)[i] = {
-      ScaledByZoom(band.left), ScaledByZoom(band.top), ScaledByZoom(band.right),
-      ScaledByZoom(band.bottom)};
+  slots[i] = {ScaledByZoom(band.left), ScaledByZoom(band.top), ScaledByZoom(band.right),
+              ScaledByZoom(band.bottom)};
   RefreshCellView();
 }
 
@@ -167,3 +183,5 @@ bool NumericDialogProc(ui::Window* dialog, const ui::Message& message) {
       return false;
   }
 }
+
+}  // namespace celleditor

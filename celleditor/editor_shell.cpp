@@ -1,27 +1,27 @@
-// Dialog 101: the program entry, the dialog procedure, the dispatch of every command, and
-// the routines that bring the controls and the state into line.
+// Dialog 101: the program entry, the dialog procedure, the table of its commands, and the
+// reading of the mode, layer and zoom radios.
+#include "celleditor/editor_shell.h"
+
+#include <cstdint>
 #include <iterator>
-#include <string_view>
 
 #include "celldata/cell_data.h"
 #include "celldata/cell_file.h"
 #include "celldata/cell_header.h"
 #include "celleditor/bitmaps.h"
-#include "celleditor/commands.h"
+#include "celleditor/cell_view.h"
+#include "celleditor/editing.h"
 #include "celleditor/editor_state.h"
-#include "celleditor/numbers.h"
+#include "celleditor/navigation.h"
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
-#include "platform/text/cp932.h"
-#include "platform/ui/draw.h"
 #include "resources/celleditor_dialogs.h"
 
 using namespace resources::celleditor;
 
-namespace {
+namespace celleditor {
 
-// The gap between the RECT# buttons "<" and ">", client pixels.
-constexpr ui::Rect kRectNumberArea{190, 380, 240, 430};
+namespace {
 
 // The radios in the order of their values.
 constexpr int kModeRadios[] = {kIdModeMove,   kIdModeRect,   kIdModeCenter,
@@ -30,29 +30,115 @@ constexpr int kZoomRadios[] = {kIdZoom25, kIdZoom50, kIdZoom75, kIdZoom100, kIdZ
 constexpr int kHitButtons[] = {kIdOverlap0, kIdOverlap1, kIdOverlap2, kIdHurt0,  kIdHurt1,
                                kIdHurt2,    kIdAttack0,  kIdAttack1,  kIdAttack2};
 
+// The background radios' colours.
 constexpr uint32_t kWhiteBackground = 0xFFF0F0F0u;
-
-// The background radio's colour, 0 for any other id.
-uint32_t BackgroundColour(int id) {
-  switch (id) {
-    case kIdBackgroundWhite:
-      return kWhiteBackground;
-    case kIdBackgroundBlack:
-      return 0xFF0F0F0Fu;
-    case kIdBackgroundPurple:
-      return 0xFFF000F0u;
-    case kIdBackgroundCyan:
-      return 0xFF00F0F0u;
-    default:
-      return 0;
-  }
-}
+constexpr uint32_t kBlackBackground = 0xFF0F0F0Fu;
+constexpr uint32_t kPurpleBackground = 0xFFF000F0u;
+constexpr uint32_t kCyanBackground = 0xFF00F0F0u;
 
 // The background radios' choice, kept here and cleared to by the renderer.
 void SetClearColor(uint32_t colour) {
   editorState.clearColor = colour;
   if (directDraw != nullptr) directDraw->clearColor = colour;
 }
+
+void SetBackground(uint32_t colour) {
+  SetClearColor(colour);
+  InvalidatePreview();
+}
+
+// Unsaved changes are dropped without a question.
+void CloseDialog() { ui::EndDialog(editorState.dialog, 0); }
+
+void LoadDataFile() {
+  if (OpenCellDataFile(cells, rects, hitSets, &names)) {
+    ReloadBitmaps();
+    ShowCurrentCell();
+  }
+  InvalidatePreview();
+}
+
+void SaveDataFile() { SaveCellDataFile(cells, rects, hitSets, &names); }
+
+void SaveHeaderFile() { SaveFile(names); }
+
+struct Command {
+  int id;
+  void (*run)();
+};
+
+// Every command of dialog 101 by control id.
+constexpr Command kCommands[] = {
+    {kIdCancel, CloseDialog},
+    {kIdLoad, LoadDataFile},
+    {kIdSave, SaveDataFile},
+    {kIdSaveHeader, SaveHeaderFile},
+    {kIdModeMove, ReadModeControls},
+    {kIdModeRect, ReadModeControls},
+    {kIdModeCenter, ReadModeControls},
+    {kIdModeRotate, ReadModeControls},
+    {kIdModeScaleX, ReadModeControls},
+    {kIdModeScaleY, ReadModeControls},
+    {kIdLayer1, ReadModeControls},
+    {kIdLayer2, ReadModeControls},
+    {kIdLayer3, ReadModeControls},
+    {kIdLayer4, ReadModeControls},
+    {kIdLayer5, ReadModeControls},
+    {kIdLayer6, ReadModeControls},
+    {kIdLayer7, ReadModeControls},
+    {kIdLayer8, ReadModeControls},
+    {kIdZoom25, ReadModeControls},
+    {kIdZoom50, ReadModeControls},
+    {kIdZoom75, ReadModeControls},
+    {kIdZoom100, ReadModeControls},
+    {kIdZoom200, ReadModeControls},
+    {kIdZoom400, ReadModeControls},
+    {kIdBackgroundWhite, [] { SetBackground(kWhiteBackground); }},
+    {kIdBackgroundBlack, [] { SetBackground(kBlackBackground); }},
+    {kIdBackgroundPurple, [] { SetBackground(kPurpleBackground); }},
+    {kIdBackgroundCyan, [] { SetBackground(kCyanBackground); }},
+    {kIdPrevCell, PreviousCell},
+    {kIdNextCell, NextCell},
+    {kIdPrevCell10, TenCellsBack},
+    {kIdNextCell10, TenCellsAhead},
+    {kIdCellNumber, ReadCellNumber},
+    {kIdBlankAhead, [] { FindBlank(kAhead); }},
+    {kIdBlankBack, [] { FindBlank(kBack); }},
+    {kIdFindAhead, [] { FindFind(kAhead); }},
+    {kIdFindBack, [] { FindFind(kBack); }},
+    {kIdNextRect, [] { StepRect(kAhead, 1); }},
+    {kIdNextRect10, [] { StepRect(kAhead, kLongStep); }},
+    {kIdPrevRect, [] { StepRect(kBack, 1); }},
+    {kIdPrevRect10, [] { StepRect(kBack, kLongStep); }},
+    {kIdFlipX, ReadCheckControls},
+    {kIdFlipY, ReadCheckControls},
+    {kIdTestFlipX, ReadCheckControls},
+    {kIdLinkNext, ReadCheckControls},
+    {kIdTestFlipY, ReadCheckControls},
+    {kIdSkipLinked, ReadCheckControls},
+    {kIdCopy, CopyCell},
+    {kIdPaste, PasteCell},
+    {kIdClearCell, ClearCurrentCell},
+    {kIdCellName, StoreCellName},
+    {kIdSwap12, [] { SwapLayers(1); }},
+    {kIdSwap23, [] { SwapLayers(2); }},
+    {kIdSwap34, [] { SwapLayers(3); }},
+    {kIdSwap45, [] { SwapLayers(4); }},
+    {kIdSwap56, [] { SwapLayers(5); }},
+    {kIdSwap67, [] { SwapLayers(6); }},
+    {kIdSwap78, [] { SwapLayers(7); }},
+    {kIdAttack0, [] { SetHitRect(HitKind::Attack, 0); }},
+    {kIdAttack1, [] { SetHitRect(HitKind::Attack, 1); }},
+    {kIdAttack2, [] { SetHitRect(HitKind::Attack, 2); }},
+    {kIdOverlap0, [] { SetHitRect(HitKind::Overlap, 0); }},
+    {kIdOverlap1, [] { SetHitRect(HitKind::Overlap, 1); }},
+    {kIdOverlap2, [] { SetHitRect(HitKind::Overlap, 2); }},
+    {kIdHurt0, [] { SetHitRect(HitKind::Hurt, 0); }},
+    {kIdHurt1, [] { SetHitRect(HitKind::Hurt, 1); }},
+    {kIdHurt2, [] { SetHitRect(HitKind::Hurt, 2); }},
+    {kIdResetHits, ClearHitRects},
+    {kIdNumericDialog, EditNumerically},
+};
 
 }  // namespace
 
@@ -95,144 +181,13 @@ bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
 }
 
 int HandleCommand(int id) {
-  if (id >= kIdLayer1 && id <= kIdLayer8) {
-    ReadModeControls();
-    return 1;
+  for (const Command& command : kCommands) {
+    if (command.id == id) {
+      command.run();
+      return 1;
+    }
   }
-  if (id >= kIdSwap12 && id <= kIdSwap78) {
-    SwapLayers(id - kIdSwap12 + 1);
-    return 1;
-  }
-  switch (id) {
-    case kIdCancel:
-      // Unsaved changes are dropped without a question.
-      ui::EndDialog(editorState.dialog, 0);
-      return 1;
-    case kIdLoad:
-      if (OpenCellDataFile(cells, rects, hitSets, &names)) {
-        ReloadBitmaps();
-        ShowCurrentCell();
-      }
-      InvalidatePreview();
-      return 1;
-    case kIdSave:
-      SaveCellDataFile(cells, rects, hitSets, &names);
-      return 1;
-    case kIdSaveHeader:
-      SaveFile(names);
-      return 1;
-    case kIdModeMove:
-    case kIdModeRect:
-    case kIdModeCenter:
-    case kIdModeRotate:
-    case kIdModeScaleX:
-    case kIdModeScaleY:
-    case kIdZoom25:
-    case kIdZoom50:
-    case kIdZoom75:
-    case kIdZoom100:
-    case kIdZoom200:
-    case kIdZoom400:
-      ReadModeControls();
-      return 1;
-    case kIdBackgroundWhite:
-    case kIdBackgroundBlack:
-    case kIdBackgroundPurple:
-    case kIdBackgroundCyan:
-      SetClearColor(BackgroundColour(id));
-      InvalidatePreview();
-      return 1;
-    case kIdPrevCell:
-      PreviousCell();
-      return 1;
-    case kIdNextCell:
-      NextCell();
-      return 1;
-    case kIdPrevCell10:
-      TenCellsBack();
-      return 1;
-    case kIdNextCell10:
-      TenCellsAhead();
-      return 1;
-    case kIdCellNumber:
-      ReadCellNumber();
-      return 1;
-    case kIdBlankAhead:
-      FindBlank(kAhead);
-      return 1;
-    case kIdBlankBack:
-      FindBlank(kBack);
-      return 1;
-    case kIdFindAhead:
-      FindFind(kAhead);
-      return 1;
-    case kIdFindBack:
-      FindFind(kBack);
-      return 1;
-    case kIdNextRect:
-      StepRect(kAhead, 1);
-      return 1;
-    case kIdNextRect10:
-      StepRect(kAhead, 10);
-      return 1;
-    case kIdPrevRect:
-      StepRect(kBack, 1);
-      return 1;
-    case kIdPrevRect10:
-      StepRect(kBack, 10);
-      return 1;
-    case kIdFlipX:
-    case kIdFlipY:
-    case kIdTestFlipX:
-    case kIdLinkNext:
-    case kIdTestFlipY:
-    case kIdSkipLinked:
-      ReadCheckControls();
-      return 1;
-    case kIdCopy:
-      CopyCell();
-      return 1;
-    case kIdPaste:
-      PasteCell();
-      return 1;
-    case kIdClearCell:
-      ClearCurrentCell();
-      return 1;
-    case kIdCellName:
-      StoreCellName();
-      return 1;
-    case kIdAttack0:
-    case kIdAttack1:
-    case kIdAttack2:
-      SetHitRect(0, id - kIdAttack0);
-      return 1;
-    case kIdOverlap0:
-      SetHitRect(1, 0);
-      return 1;
-    case kIdOverlap1:
-      SetHitRect(1, 1);
-      return 1;
-    case kIdOverlap2:
-      SetHitRect(1, 2);
-      return 1;
-    case kIdHurt0:
-      SetHitRect(2, 0);
-      return 1;
-    case kIdHurt1:
-      SetHitRect(2, 1);
-      return 1;
-    case kIdHurt2:
-      SetHitRect(2, 2);
-      return 1;
-    case kIdResetHits:
-      ClearHitRects();
-      return 1;
-    case kIdNumericDialog:
-      EditNumerically();
-      return 1;
-    default:
-      return 0;
-  }
+  return 0;
 }
 
 void ReadModeControls() {
@@ -252,42 +207,11 @@ void ReadModeControls() {
   InvalidatePreview();
 }
 
-void ShowCurrentCell() {
-  // Raises the edit's change notification, which reads the same number back.
-  ui::SetItemText(editorState.dialog, kIdCellNumber, FormatInt(editorState.currentCell));
-  ShowCellName();
-  RefreshCellView();
-}
-
-void ShowCellName() {
-  const CellName& name = names[editorState.currentCell];
-  // Remembered before the box changes: its change notification must find the text as shown.
-  editorState.shownName = text::DecodeCp932(std::string_view(name.text, sizeof name.text));
-  ui::SetItemText(editorState.dialog, kIdCellName, editorState.shownName);
-}
-
-void RefreshCellView() {
-  ui::Window* dialog = editorState.dialog;
-  ui::Invalidate(dialog, &kRectNumberArea, true);
-  InvalidatePreview();
-  const CellPart& part = CurrentPart();
-  ui::SetChecked(dialog, kIdFlipX, (part.flags & kFlipX) != 0);
-  ui::SetChecked(dialog, kIdFlipY, (part.flags & kFlipY) != 0);
-  ui::SetChecked(dialog, kIdTestFlipX, editorState.testFlipX != 0);
-  ui::SetChecked(dialog, kIdTestFlipY, editorState.testFlipY != 0);
-  ui::SetChecked(dialog, kIdLinkNext, (cells[editorState.currentCell].linkFlags & kLinkNext) != 0);
-}
-
-void PaintRectNumber() {
-  ui::PaintContext paint(editorState.dialog);
-  const ui::RasterOp previous = paint.SetRasterOp(ui::RasterOp::Black);
-  paint.DrawText(kRectNumberArea, FormatInt(CurrentPart().rect));
-  paint.SetRasterOp(previous);
-}
-
 void CenterOnDesktop() {
   const ui::Rect desktop = ui::DesktopRect();
   const ui::Rect window = ui::WindowRect(editorState.dialog);
   ui::MoveDialog(editorState.dialog, (desktop.right - window.Width()) / 2,
                  (desktop.bottom - window.Height()) / 2);
 }
+
+}  // namespace celleditor

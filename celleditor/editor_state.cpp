@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace celleditor {
+
 EditorState editorState;
 
 CellTable cells;
@@ -17,3 +19,5 @@ float ZoomFactor(int zoomIndex) {
 }
 
 CellPart& CurrentPart() { return cells[editorState.currentCell].parts[editorState.currentLayer]; }
+
+}  // namespace celleditor

@@ -11,6 +11,8 @@ namespace ui {
 struct Window;
 }
 
+namespace celleditor {
+
 // What a mouse gesture in the preview edits; the values are those of the mode radios in
 // their order.
 enum class CellEditMode : int32_t {
@@ -21,6 +23,15 @@ enum class CellEditMode : int32_t {
   ScaleX = 4,  // 拡大縮小(X)
   ScaleY = 5,  // 拡大縮小(Y)
 };
+
+// The way a step or a search goes: through the cells, or through the RECT#s of a layer.
+enum Direction : int {
+  kBack = -1,
+  kAhead = 1,
+};
+
+// The step of "＜＜" and "＞＞" through the cells and of "<<" and ">>" through the RECT#s.
+inline constexpr int kLongStep = 10;
 
 struct EditorState {
   int currentCell = 0;   // 0..1023
@@ -56,3 +67,5 @@ float ZoomFactor(int zoomIndex);
 
 // Layer currentLayer of cell currentCell.
 CellPart& CurrentPart();
+
+}  // namespace celleditor

@@ -1,4 +1,4 @@
-#include "celleditor/commands.h"
+#include "celleditor/editor_shell.h"
 #include "platform/program/program_main.h"
 
-int main(int argc, char** argv) { return ui::RunProgram(argc, argv, &WinMain); }
+int main(int argc, char** argv) { return ui::RunProgram(argc, argv, &celleditor::WinMain); }

@@ -1,13 +1,18 @@
 // Moving the current cell: single steps that can pass over linked runs, steps of ten, a
 // typed number, and searches for blank and used cells.
+#include "celleditor/navigation.h"
+
 #include <algorithm>
 
 #include "celldata/cell_data.h"
-#include "celleditor/commands.h"
+#include "celleditor/cell_view.h"
 #include "celleditor/editor_state.h"
 #include "celleditor/numbers.h"
 #include "platform/text/c_integer.h"
+#include "platform/ui/ui.h"
 #include "resources/celleditor_dialogs.h"
+
+namespace celleditor {
 
 namespace {
 
@@ -59,12 +64,12 @@ void NextCell() {
 }
 
 void TenCellsBack() {
-  editorState.currentCell = std::max(editorState.currentCell - 10, 0);
+  editorState.currentCell = std::max(editorState.currentCell - kLongStep, 0);
   ShowCurrentCell();
 }
 
 void TenCellsAhead() {
-  editorState.currentCell = std::min(editorState.currentCell + 10, kLastCell);
+  editorState.currentCell = std::min(editorState.currentCell + kLongStep, kLastCell);
   ShowCurrentCell();
 }
 
@@ -86,3 +91,5 @@ void FindFind(Direction direction) {
   Search(direction, false, "FindFind()");
   ShowCurrentCell();
 }
+
+}  // namespace celleditor

@@ -12,6 +12,8 @@
 
 #include "platform/ui/ui.h"
 
+namespace celleditor {
+
 namespace {
 
 // The C locale, made once for the strtod of the whole run.
@@ -59,10 +61,13 @@ float ToSingle(double value) {
 std::string FormatInt(int value) { return std::to_string(value); }
 
 std::string FormatReal(double value) {
-  // Room for the 309 integer digits of the largest double, the point and six decimals.
+  constexpr int kDecimals = 6;  // as "%f" writes them
+  // Room for the 309 integer digits of the largest double, sign, point and decimals.
   char buffer[DBL_MAX_10_EXP + 16];
   const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kDecimals);
   if (result.ec != std::errc()) return {};
   return std::string(buffer, result.ptr);
 }
+
+}  // namespace celleditor

@@ -10,6 +10,8 @@ namespace ui {
 struct Window;
 }
 
+namespace celleditor {
+
 // Edit texts are read up to this many bytes.
 inline constexpr size_t kNumberTextBytes = 255;
 
@@ -24,3 +26,5 @@ float ToSingle(double value);
 
 std::string FormatInt(int value);      // "%d"
 std::string FormatReal(double value);  // "%f"
+
+}  // namespace celleditor

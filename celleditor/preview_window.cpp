@@ -10,6 +10,9 @@
 #include "celleditor/render/renderer.h"
 #include "platform/ui/draw.h"
 
+// The editor state and the document it edits.
+using namespace celleditor;
+
 PreviewDrag previewDrag;
 
 namespace {

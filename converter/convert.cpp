@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace converter {
+
 namespace {
 
 // A float64 scale rounded to the nearest float. Beyond the float range the conversion
@@ -50,3 +52,5 @@ void ConvertCell(const OldCellDef& old, CellDef& cell, HitRectSet& hits) {
   hits.overlap[0] = old.overlap;
   hits.hurt[0] = old.hurt;
 }
+
+}  // namespace converter

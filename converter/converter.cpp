@@ -8,6 +8,8 @@
 #include "converter/convert.h"
 #include "platform/ui/ui.h"
 
+namespace converter {
+
 OldData oldData;
 
 namespace {
@@ -68,7 +70,7 @@ bool LoadFile(const std::string& path) {
   return true;
 }
 
-int ConverterEntry() {
+int WinMain() {
   std::string path;
   if (!ChooseOldFile(path)) return 0;
   if (!LoadFile(path)) return 0;
@@ -82,3 +84,5 @@ int ConverterEntry() {
   SaveCellDataFile(converted.cells, converted.rects, converted.hitSets, &converted.names);
   return 0;
 }
+
+}  // namespace converter

@@ -6,6 +6,8 @@
 
 #include "converter/old_layout.h"
 
+namespace converter {
+
 // The older data of the one run, zeroed by each load.
 extern OldData oldData;
 
@@ -16,4 +18,6 @@ bool ChooseOldFile(std::string& path);
 bool LoadFile(const std::string& path);
 
 // The program entry; always 0.
-int ConverterEntry();
+int WinMain();
+
+}  // namespace converter

@@ -1,4 +1,4 @@
 #include "converter/converter.h"
 #include "platform/program/program_main.h"
 
-int main(int argc, char** argv) { return ui::RunProgram(argc, argv, &ConverterEntry); }
+int main(int argc, char** argv) { return ui::RunProgram(argc, argv, &converter::WinMain); }

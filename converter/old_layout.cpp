@@ -4,6 +4,8 @@
 
 #include "celldata/input_file.h"
 
+namespace converter {
+
 namespace {
 
 bool CountFits(int32_t count) { return count >= 0 && count <= kTableEntries; }
@@ -50,3 +52,5 @@ OldReadResult ReadOldFile(const std::string& path, OldData& data) {
   result.bytesRead = static_cast<int>(total);
   return result;
 }
+
+}  // namespace converter

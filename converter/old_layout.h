@@ -12,6 +12,8 @@
 
 #include "celldata/cell_data.h"
 
+namespace converter {
+
 struct OldFileHeader {
   int32_t reserved;   // anything
   int32_t rectCount;  // OldRectDef records that follow
@@ -52,9 +54,6 @@ static_assert(offsetof(OldCellPart, scaleX) == 16 && offsetof(OldCellPart, scale
 static_assert(sizeof(OldCellDef) == 368);
 static_assert(offsetof(OldCellDef, parts) == 48);
 
-inline constexpr size_t kOldHeaderBytes = sizeof(OldFileHeader);
-inline constexpr size_t kOldNamesBytes = sizeof(CellNameTable);
-
 // The older data in memory: room for 1024 records of each kind, zero past the counts.
 struct OldData {
   CellNameTable names;
@@ -80,3 +79,5 @@ struct OldReadResult {
 
 // Zeroes data, then reads the file into it. On failure data holds what was read so far.
 OldReadResult ReadOldFile(const std::string& path, OldData& data);
+
+}  // namespace converter

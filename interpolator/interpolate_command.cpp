@@ -10,6 +10,8 @@
 
 using namespace resources::interpolator;
 
+namespace interpolator {
+
 namespace {
 
 // A check that stops the command: its message, and result 0.
@@ -71,3 +73,5 @@ int InterpolateCells(ui::Window* dialog) {
   GenerateCells(c, d, e, n, prefix);
   return 1;
 }
+
+}  // namespace interpolator

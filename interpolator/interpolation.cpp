@@ -4,6 +4,8 @@
 
 #include "platform/text/cp932.h"
 
+namespace interpolator {
+
 CellTable cells;
 RectTable rects;
 HitSetTable hitSets;
@@ -84,3 +86,5 @@ void GenerateCells(int c, int d, int e, int n, std::string_view prefix) {
     }
   }
 }
+
+}  // namespace interpolator

@@ -8,6 +8,8 @@
 
 #include "celldata/cell_data.h"
 
+namespace interpolator {
+
 // The document, entry n of names and hitSets belonging to cell n. The interpolator does not
 // prepare the tables: they are all zero bytes, scales included, until a file is loaded.
 extern CellTable cells;
@@ -40,3 +42,5 @@ std::string GroupHeadName(std::string_view prefix, int j);
 // as they are; the head of each group is named GroupHeadName(prefix, j). Nothing else is
 // written. Requires e >= 1, n >= 1, c + e + n * e <= d and d + e <= kTableEntries.
 void GenerateCells(int c, int d, int e, int n, std::string_view prefix);
+
+}  // namespace interpolator

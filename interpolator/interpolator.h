@@ -6,10 +6,12 @@
 
 #include "platform/ui/ui.h"
 
+namespace interpolator {
+
 // Program entry: loads a file (no owner; a cancelled or failed load leaves the tables all
 // zero), then runs dialog 101. Always 0; nothing is saved at exit.
-int InterpolatorEntry();
-bool InterpolatorDialogProc(ui::Window* dialog, const ui::Message& message);
+int WinMain();
+bool MainDialogProc(ui::Window* dialog, const ui::Message& message);
 
 // Empties lists 1000 and 1001 and puts one line per cell into each; neither keeps a
 // selection.
@@ -22,3 +24,5 @@ std::string CellListLine(int k);
 // questions. Nonzero when cells were generated; 0 when it stopped or the user declined, with
 // nothing changed.
 int InterpolateCells(ui::Window* dialog);
+
+}  // namespace interpolator

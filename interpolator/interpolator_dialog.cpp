@@ -9,6 +9,8 @@
 
 using namespace resources::interpolator;
 
+namespace interpolator {
+
 namespace {
 
 // The desktop's id for the command that also ends the dialog.
@@ -34,16 +36,16 @@ void HandleCommand(ui::Window* dialog, int id) {
 
 }  // namespace
 
-int InterpolatorEntry() {
+int WinMain() {
   cellFileOwner = nullptr;
   // Whatever the outcome, the dialog follows: a cancelled or failed load leaves all zeros.
   OpenCellDataFile(cells, rects, hitSets, &names);
-  ui::RunDialog(resources::kInterpolatorMain, nullptr, &InterpolatorDialogProc);
+  ui::RunDialog(resources::kInterpolatorMain, nullptr, &MainDialogProc);
   cellFileOwner = nullptr;
   return 0;
 }
 
-bool InterpolatorDialogProc(ui::Window* dialog, const ui::Message& message) {
+bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
   switch (message.type) {
     case ui::MessageType::InitDialog:
       cellFileOwner = dialog;
@@ -72,3 +74,5 @@ void FillCellLists(ui::Window* dialog) {
     ui::ListAdd(dialog, kIdEndList, line);
   }
 }
+
+}  // namespace interpolator

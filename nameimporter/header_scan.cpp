@@ -5,6 +5,8 @@
 
 #include "platform/text/cp932.h"
 
+namespace nameimporter {
+
 namespace {
 
 // Anything this far beyond the table is as good as infinitely far.
@@ -113,3 +115,5 @@ int ScanDefinitions(std::FILE* file, CellNameTable& names) {
   }
   return count;
 }
+
+}  // namespace nameimporter

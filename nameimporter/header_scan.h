@@ -10,6 +10,8 @@
 
 #include "celldata/cell_data.h"
 
+namespace nameimporter {
+
 // One definition as the format reads it.
 struct HeaderDefinition {
   std::string name;       // the first kCellNameBytes bytes of the name, as written
@@ -29,3 +31,5 @@ void StoreName(const HeaderDefinition& definition, CellName& slot);
 // definition or its number equals the number taken last. A number outside 0..1023 is
 // passed over: not taken, not counted, not remembered. Returns the count taken.
 int ScanDefinitions(std::FILE* file, CellNameTable& names);
+
+}  // namespace nameimporter

@@ -9,6 +9,8 @@
 #include "nameimporter/header_scan.h"
 #include "platform/ui/ui.h"
 
+namespace nameimporter {
+
 namespace {
 
 // The tables of the one import: names from the header, the rest from the data file.
@@ -23,7 +25,7 @@ HeaderFile OpenHeaderFile(const std::string& path) {
   return HeaderFile(InputFile(path).ReleaseAsStream());
 }
 
-int ImporterEntry() {
+int WinMain() {
   names = {};
 
   ui::FileDialogRequest request;
@@ -54,3 +56,5 @@ int ImporterEntry() {
   SaveCellDataFile(cells, rects, hitSets, &names);
   return 0;
 }
+
+}  // namespace nameimporter

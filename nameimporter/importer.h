@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace nameimporter {
+
 // The header file, open for reading as text, closed with its owner.
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -17,4 +19,6 @@ using HeaderFile = std::unique_ptr<std::FILE, FileCloser>;
 HeaderFile OpenHeaderFile(const std::string& path);
 
 // The program entry; always 0.
-int ImporterEntry();
+int WinMain();
+
+}  // namespace nameimporter

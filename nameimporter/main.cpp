@@ -1,4 +1,4 @@
 #include "nameimporter/importer.h"
 #include "platform/program/program_main.h"
 
-int main(int argc, char** argv) { return ui::RunProgram(argc, argv, &ImporterEntry); }
+int main(int argc, char** argv) { return ui::RunProgram(argc, argv, &nameimporter::WinMain); }

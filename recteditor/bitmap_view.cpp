@@ -5,7 +5,10 @@
 
 #include "platform/ui/draw.h"
 #include "recteditor/bitmap_slots.h"
-#include "recteditor/rect_editor.h"
+#include "recteditor/rect_editor_state.h"
+#include "recteditor/rect_info.h"
+
+namespace recteditor {
 
 DragState dragState;
 ViewScroll horizontalScroll;
@@ -180,6 +183,11 @@ void ResetScrollRanges() {
 
 void RedrawView() { ui::Invalidate(rectEditorState.view, nullptr, true); }
 
+void RefreshRectInfo() {
+  InvalidateRectInfo();
+  RedrawView();
+}
+
 void ScrollView(ui::ScrollBar bar, ui::ScrollRequest request, int thumb) {
   ViewScroll& scroll = bar == ui::ScrollBar::Horizontal ? horizontalScroll : verticalScroll;
   const int64_t p = scroll.position, g = scroll.page, m = scroll.max;
@@ -242,3 +250,5 @@ ui::Rect GetDraggedRect() {
           std::max(d.startX, d.endX) + d.scrollXAtRelease,
           std::max(d.startY, d.endY) + d.scrollYAtRelease};
 }
+
+}  // namespace recteditor

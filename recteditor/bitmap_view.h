@@ -7,6 +7,8 @@
 
 #include "platform/ui/ui.h"
 
+namespace recteditor {
+
 // The drag under way and the rubber band on the screen.
 struct DragState {
   bool dragging = false;           // the button went down in the view in Rect mode, not yet up
@@ -39,6 +41,8 @@ intptr_t BitmapViewProc(ui::Window* window, const ui::Message& message);
 void ResetScrollRanges();
 // Queues a repaint of the whole view, erased first.
 void RedrawView();
+// Queues a repaint of the text band and of the whole view: all that shows the current entry.
+void RefreshRectInfo();
 // One scroll request of a bar: lines of 3 pixels, pages, the thumb only where released.
 void ScrollView(ui::ScrollBar bar, ui::ScrollRequest request, int thumb);
 // The view's paint.
@@ -47,3 +51,5 @@ void PaintView(ui::Window* window);
 // The rectangle of the last drag in bitmap pixels, normalised, moved by the scroll
 // positions at its release.
 ui::Rect GetDraggedRect();
+
+}  // namespace recteditor

@@ -1,4 +1,6 @@
-#include "recteditor/rect_editor.h"
+#include "recteditor/rect_editor_state.h"
+
+namespace recteditor {
 
 RectEditorState rectEditorState;
 
@@ -14,3 +16,5 @@ bool IsDefinedRect(const RectDef& rect) {
 bool IsBlankRect(const RectDef& rect) {
   return rect.bitmap == 0 && rect.x1 == 0 && rect.y1 == 0 && rect.x2 == 0 && rect.y2 == 0;
 }
+
+}  // namespace recteditor

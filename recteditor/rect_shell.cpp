@@ -1,26 +1,23 @@
-// Dialog 101: the program entry, the dialog procedure, the dispatch of every command, the
-// RECT# navigation and searches, commit and delete, and the text band.
+#include "recteditor/rect_shell.h"
+
 #include <algorithm>
-#include <cstdint>
-#include <limits>
+#include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "celldata/cell_data.h"
 #include "celldata/cell_file.h"
 #include "platform/text/c_integer.h"
-#include "platform/ui/draw.h"
 #include "recteditor/bitmap_slots.h"
 #include "recteditor/bitmap_view.h"
-#include "recteditor/rect_editor.h"
+#include "recteditor/rect_editor_state.h"
+#include "recteditor/rect_info.h"
 #include "resources/recteditor_dialogs.h"
 
 using namespace resources::recteditor;
 
-namespace {
+namespace recteditor {
 
-// The text band below the view, in the dialog's client pixels.
-constexpr ui::Rect kRectInfoArea{0, 410, 510, 500};
+namespace {
 
 // The RECT# box is read up to this many bytes.
 constexpr size_t kRectNumberBytes = 255;
@@ -30,10 +27,8 @@ constexpr int kBitmapRadios[kBitmapSlots] = {kIdBitmap1, kIdBitmap2,  kIdBitmap3
                                              kIdBitmap5, kIdBitmap6,  kIdBitmap7,  kIdBitmap8,
                                              kIdBitmap9, kIdBitmap10, kIdBitmap11, kIdBitmap12};
 
-// A difference of two stored words as the 32-bit word arithmetic gives it.
-int32_t WordDifference(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+// The step of "＜＜" and "＞＞".
+constexpr int kLongStep = 10;
 
 void StepRect(int delta) {
   rectEditorState.currentRect = std::clamp(rectEditorState.currentRect + delta, 0, kLastRect);
@@ -80,6 +75,48 @@ void LoadFile() {
   RedrawView();
 }
 
+// Unsaved changes are dropped without a question.
+void CloseDialog() { ui::EndDialog(rectEditorState.dialog, 0); }
+
+void SaveDataFile() { SaveCellDataFile(cells, rects, hitSets, &names); }
+
+struct Command {
+  int id;
+  void (*run)();
+};
+
+// Every command of dialog 101 by control id.
+constexpr Command kCommands[] = {
+    {kIdCancel, CloseDialog},
+    {kIdLoad, LoadFile},
+    {kIdSave, SaveDataFile},
+    {kIdBitmap1, ReadBitmapRadios},
+    {kIdBitmap2, ReadBitmapRadios},
+    {kIdBitmap3, ReadBitmapRadios},
+    {kIdBitmap4, ReadBitmapRadios},
+    {kIdBitmap5, ReadBitmapRadios},
+    {kIdBitmap6, ReadBitmapRadios},
+    {kIdBitmap7, ReadBitmapRadios},
+    {kIdBitmap8, ReadBitmapRadios},
+    {kIdBitmap9, ReadBitmapRadios},
+    {kIdBitmap10, ReadBitmapRadios},
+    {kIdBitmap11, ReadBitmapRadios},
+    {kIdBitmap12, ReadBitmapRadios},
+    {kIdPrevRect, [] { StepRect(kRectBack); }},
+    {kIdNextRect, [] { StepRect(kRectAhead); }},
+    {kIdPrevRect10, [] { StepRect(kRectBack * kLongStep); }},
+    {kIdNextRect10, [] { StepRect(kRectAhead * kLongStep); }},
+    {kIdRectNumber, ReadRectNumber},
+    {kIdBlankAhead, [] { FindBlank(kRectAhead); }},
+    {kIdBlankBack, [] { FindBlank(kRectBack); }},
+    {kIdFindAhead, [] { FindFind(kRectAhead); }},
+    {kIdFindBack, [] { FindFind(kRectBack); }},
+    {kIdCommit, CommitRect},
+    {kIdDeleteRect, DeleteRect},
+    {kIdModeRect, ReadModeRadios},
+    {kIdModeCenter, ReadModeRadios},
+};
+
 }  // namespace
 
 int WinMain() {
@@ -113,71 +150,13 @@ bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
 }
 
 int HandleCommand(int id) {
-  switch (id) {
-    case kIdCancel:
-      // Unsaved changes are dropped without a question.
-      ui::EndDialog(rectEditorState.dialog, 0);
+  for (const Command& command : kCommands) {
+    if (command.id == id) {
+      command.run();
       return 1;
-    case kIdLoad:
-      LoadFile();
-      return 1;
-    case kIdSave:
-      SaveCellDataFile(cells, rects, hitSets, &names);
-      return 1;
-    case kIdBitmap1:
-    case kIdBitmap2:
-    case kIdBitmap3:
-    case kIdBitmap4:
-    case kIdBitmap5:
-    case kIdBitmap6:
-    case kIdBitmap7:
-    case kIdBitmap8:
-    case kIdBitmap9:
-    case kIdBitmap10:
-    case kIdBitmap11:
-    case kIdBitmap12:
-      ReadBitmapRadios();
-      return 1;
-    case kIdPrevRect:
-      StepRect(-1);
-      return 1;
-    case kIdNextRect:
-      StepRect(1);
-      return 1;
-    case kIdPrevRect10:
-      StepRect(-10);
-      return 1;
-    case kIdNextRect10:
-      StepRect(10);
-      return 1;
-    case kIdRectNumber:
-      ReadRectNumber();
-      return 1;
-    case kIdBlankAhead:
-      FindBlank(kRectAhead);
-      return 1;
-    case kIdBlankBack:
-      FindBlank(kRectBack);
-      return 1;
-    case kIdFindAhead:
-      FindFind(kRectAhead);
-      return 1;
-    case kIdFindBack:
-      FindFind(kRectBack);
-      return 1;
-    case kIdCommit:
-      CommitRect();
-      return 1;
-    case kIdDeleteRect:
-      DeleteRect();
-      return 1;
-    case kIdModeRect:
-    case kIdModeCenter:
-      ReadModeRadios();
-      return 1;
-    default:
-      return 0;  // Enter (1) among them: there is no default button
+    }
   }
+  return 0;  // Enter (1) among them: there is no default button
 }
 
 void ShowRectNumber() {
@@ -185,11 +164,6 @@ void ShowRectNumber() {
   ui::SetItemText(rectEditorState.dialog, kIdRectNumber,
                   std::to_string(rectEditorState.currentRect));
   RefreshRectInfo();
-}
-
-void RefreshRectInfo() {
-  ui::Invalidate(rectEditorState.dialog, &kRectInfoArea, true);
-  RedrawView();
 }
 
 void ReadRectNumber() {
@@ -233,16 +207,4 @@ void DeleteRect() {
   RefreshRectInfo();
 }
 
-std::string RectInfoText(const RectDef& rect) {
-  if (!IsDefinedRect(rect)) return "未定義";
-  const auto n = [](int32_t value) { return std::to_string(value); };
-  return "定義済み\nbmp=" + n(rect.bitmap) + " , x=" + n(rect.x1) + "～" + n(rect.x2) + " (" +
-         n(WordDifference(rect.x2, rect.x1)) + ") , y=" + n(rect.y1) + "～" + n(rect.y2) + " (" +
-         n(WordDifference(rect.y2, rect.y1)) + ")\ncenter : " + n(rect.centerX) + "/" +
-         n(rect.centerY);
-}
-
-void PaintRectInfo() {
-  ui::PaintContext paint(rectEditorState.dialog);
-  paint.DrawText(kRectInfoArea, RectInfoText(rects[rectEditorState.currentRect]));
-}
+}  // namespace recteditor

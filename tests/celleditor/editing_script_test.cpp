@@ -251,7 +251,7 @@ TEST_F(EditingScriptTest, NamesThatAreOnlyShownStayByteForByte) {
 }
 
 // Typed names are stored in code page 932: cut at a character boundary to 63 bytes, '?' for
-// what has no form there, the rest of the record zero.
+// what has no form there, then the terminator.
 TEST_F(EditingScriptTest, TypedNamesAreEncodedAndCutAtACharacterBoundary) {
   std::string hiragana30, bytes30;  // あ x 30 as typed and in code page 932
   for (int i = 0; i < 30; ++i) {
@@ -287,6 +287,8 @@ TEST_F(EditingScriptTest, TypedNamesAreEncodedAndCutAtACharacterBoundary) {
     for (const std::string& text : table[i].texts) script += Type(kCellName, text);
     expected.Name(cell, table[i].stored);
   }
+  // Behind the terminator cells 6 and 7 keep the bytes their names had in the file.
+  expected.Name(6, std::string("\0ld", 3)).Name(7, std::string("abc\0\0ail", 8));
   // Typing the text that is shown stores nothing: the bytes after the terminator stay.
   script += Type(kCellNumber, "9") + Type(kCellName, "keep");
   body += RectNumber(0) + RectNumber(0);
@@ -295,6 +297,48 @@ TEST_F(EditingScriptTest, TypedNamesAreEncodedAndCutAtACharacterBoundary) {
             ShowId(kCellName) + "focus 1001\n" + SaveLines("out.mxb");
   body += RectNumber(0) + EditText(kCellName, "ab" + hiragana30) + RectNumber(0) +
           EditText(kCellName, "x?y") + RectNumber(0) + Saved("out.mxb");
+  RunBoth(script, body, [&] { ExpectFile("out.mxb", expected); });
+}
+
+// A typed name is its bytes and one terminator written over the front of the slot; what
+// the file held behind them is saved byte for byte.
+TEST_F(EditingScriptTest, TypedNameKeepsTheSlotBytesBehindItsTerminator) {
+  std::string tail;  // 64 bytes that tell where each one lay, none of them zero
+  for (int i = 0; i < 64; ++i) tail += static_cast<char>(0xC0 + i);
+  const std::string stored = "longname" + std::string(1, '\0') + tail.substr(9);
+  std::string hiragana31, bytes30;  // あ x 31 typed; 30 of them fit with "ab"
+  for (int i = 0; i < 31; ++i) {
+    hiragana31 += "あ";
+    if (i < 30) bytes30 += "\x82\xA0";
+  }
+  struct Case {
+    std::string before;  // the slot as the file has it, 64 bytes
+    std::string typed;
+    std::string after;  // the slot as saved, 64 bytes
+  };
+  const std::vector<Case> table = {
+      {stored, "ab", std::string("ab\0", 3) + stored.substr(3)},
+      {stored, "", std::string(1, '\0') + stored.substr(1)},
+      {stored, "longername", std::string("longername\0", 11) + stored.substr(11)},
+      {tail, "walk", std::string("walk\0", 5) + tail.substr(5)},  // no terminator before
+      {tail, std::string(70, 'a'), std::string(63, 'a') + std::string(1, '\0')},
+      // Cut to 62 bytes at a character boundary: the last byte stays.
+      {tail, "ab" + hiragana31, "ab" + bytes30 + std::string(1, '\0') + tail.substr(63)},
+  };
+  CellFileImage input = Fresh();
+  for (size_t i = 0; i < table.size(); ++i) input.Name(static_cast<int>(i) + 1, table[i].before);
+  Write("in.mxb", input);
+  CellFileImage expected = input;
+  std::string script = LoadLines("in.mxb"), body = Loaded("in.mxb", 0);
+  for (size_t i = 0; i < table.size(); ++i) {
+    const int cell = static_cast<int>(i) + 1;
+    script += Type(kCellNumber, std::to_string(cell)) + Type(kCellName, table[i].typed);
+    body += RectNumber(0) + RectNumber(0);
+    expected.Name(cell, table[i].after);
+  }
+  // Leaving the name box runs the command once more with the text stored.
+  script += "focus 1001\n" + SaveLines("out.mxb");
+  body += Saved("out.mxb");
   RunBoth(script, body, [&] { ExpectFile("out.mxb", expected); });
 }
 

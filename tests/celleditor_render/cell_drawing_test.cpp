@@ -14,6 +14,9 @@
 #include "tests/celleditor_render/windowless_device.h"
 #include "tests/support/temp_dir.h"
 
+// The editor state, the document and the bitmap slots.
+using namespace celleditor;
+
 namespace {
 
 constexpr uint32_t kBackground = 0x102030u;

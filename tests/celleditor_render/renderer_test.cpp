@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "celleditor/commands.h"
+#include "celleditor/editor_shell.h"
 #include "platform/program/program_main.h"
 #include "resources/celleditor_dialogs.h"
 #include "tests/celleditor_render/windowless_device.h"
@@ -123,7 +123,7 @@ TEST_F(RendererTest, ReleaseClearsTheInterfacesAndCanRunTwice) {
 // The renderer the editor's preview sets up, looked at after the dialog has gone.
 CDirectDraw* kept = nullptr;
 int RunEditorDialog() {
-  ui::RunDialog(resources::kCellEditorMain, nullptr, &MainDialogProc);
+  ui::RunDialog(resources::kCellEditorMain, nullptr, &celleditor::MainDialogProc);
   kept = directDraw;
   directDraw = nullptr;
   return 0;

@@ -14,6 +14,9 @@
 #include "tests/celleditor_render/bitmap_image.h"
 #include "tests/support/temp_dir.h"
 
+// The editor state, the document and the bitmap slots.
+using namespace celleditor;
+
 namespace {
 
 std::string Debug(const std::string& text) { return "debug " + ui::Quote(text) + "\n"; }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+namespace converter {
 namespace {
 
 OldCellDef ZeroOldCell() {
@@ -169,3 +170,4 @@ TEST(ConvertCellTest, AnyBytesGiveUsableScales) {
 }
 
 }  // namespace
+}  // namespace converter

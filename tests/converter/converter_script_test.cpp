@@ -16,6 +16,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
+namespace converter {
 namespace {
 
 const char kOpenLine[] =
@@ -361,3 +362,4 @@ TEST_F(ConverterScriptTest, HostileFilesEndNormally) {
 }
 
 }  // namespace
+}  // namespace converter

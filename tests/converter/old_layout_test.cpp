@@ -11,6 +11,8 @@
 #include "tests/support/file_images.h"
 #include "tests/support/temp_dir.h"
 
+namespace converter {
+
 // Codes by name in failure messages.
 void PrintTo(OldReadCode code, std::ostream* out) {
   const char* names[] = {"Loaded",     "CannotOpen", "HeaderShort", "BadCounts",
@@ -217,3 +219,4 @@ TEST_F(OldLayoutTest, RandomFilesAreReadWithinTheTables) {
 }
 
 }  // namespace
+}  // namespace converter

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+namespace interpolator {
 namespace {
 
 struct IntCase {
@@ -218,3 +219,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
+}  // namespace interpolator

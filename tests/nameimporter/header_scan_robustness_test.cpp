@@ -12,6 +12,7 @@
 #include "nameimporter/importer.h"
 #include "tests/nameimporter/header_stream.h"
 
+namespace nameimporter {
 namespace {
 
 // Every slot still ends in its zero byte.
@@ -93,3 +94,4 @@ TEST(HeaderScanRobustnessTest, RandomBytesStayWithinTheSlots) {
 }
 
 }  // namespace
+}  // namespace nameimporter

@@ -12,6 +12,7 @@
 #include "nameimporter/importer.h"
 #include "tests/nameimporter/header_stream.h"
 
+namespace nameimporter {
 namespace {
 
 std::string SlotText(const CellName& slot) { return std::string(slot.text, sizeof slot.text); }
@@ -258,3 +259,4 @@ TEST(ScanDefinitionTest, MatchesFscanfOnNearHeaderText) {
 }
 
 }  // namespace
+}  // namespace nameimporter

@@ -6,6 +6,8 @@
 
 #include "nameimporter/importer.h"
 
+namespace nameimporter {
+
 inline HeaderFile StreamOf(std::string_view text) {
   HeaderFile file(std::tmpfile());
   if (!file) return file;
@@ -13,3 +15,5 @@ inline HeaderFile StreamOf(std::string_view text) {
   std::rewind(file.get());
   return file;
 }
+
+}  // namespace nameimporter

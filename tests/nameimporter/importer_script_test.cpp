@@ -14,6 +14,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
+namespace nameimporter {
 namespace {
 
 // Code page 932 bytes of 歩き.
@@ -372,3 +373,4 @@ exit 0
 }
 
 }  // namespace
+}  // namespace nameimporter
