@@ -106,12 +106,10 @@ void InterpolatorScriptTest::RunBoth(const std::string& script, const std::strin
     listings.clear();
     return FoldListings(text, listings);
   };
-  RunEachHost(
-      script, transcript,
-      [&] {
-        if (after) after(listings);
-      },
-      fold);
+  const std::function<void()> look = [&] {
+    if (after) after(listings);
+  };
+  RunEachHost(script, transcript, look, fold);
 }
 
 void InterpolatorScriptTest::RunWith(const std::string& input, const std::string& script,
