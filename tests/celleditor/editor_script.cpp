@@ -2,41 +2,16 @@
 
 #include <algorithm>
 #include <bit>
-#include <filesystem>
-#include <sstream>
 
 #include "platform/ui/transcript.h"
 
 namespace editor_test {
-namespace {
 
-const char kOpenPrefix[] =
-    R"T(filedialog owner=101 title="開く" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=1 -> )T";
-const char kSavePrefix[] =
-    R"T(filedialog owner=101 title="保存" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=0 -> )T";
-
-}  // namespace
-
-std::string Click(int id) { return "click " + std::to_string(id) + "\n"; }
-std::string Type(int id, const std::string& text) {
-  return "type " + std::to_string(id) + " " + ui::Quote(text) + "\n";
-}
-std::string ShowId(int id) { return "show " + std::to_string(id) + "\n"; }
-std::string Drag(int x0, int y0, int x1, int y1) {
-  return "mouse down " + std::to_string(x0) + " " + std::to_string(y0) + "\nmouse move " +
-         std::to_string(x1) + " " + std::to_string(y1) + "\nmouse up " + std::to_string(x1) + " " +
-         std::to_string(y1) + "\n";
-}
-std::string LoadLines(const std::string& name) { return "file $DIR/" + name + "\n" + Click(kLoad); }
-std::string SaveLines(const std::string& name) { return "file $DIR/" + name + "\n" + Click(kSave); }
+std::string LoadLines(const std::string& name) { return script_lines::FileThenClick(name, kLoad); }
+std::string SaveLines(const std::string& name) { return script_lines::FileThenClick(name, kSave); }
 
 std::string RectNumber(int rect) {
   return "drawtext window=101 rect=190,380,240,430 \"" + std::to_string(rect) + "\"\n";
-}
-std::string Control(int id, const std::string& kind, const std::string& text, bool checked,
-                    bool enabled) {
-  return "control " + std::to_string(id) + " kind=" + kind + " text=" + ui::Quote(text) +
-         " checked=" + (checked ? "1" : "0") + " enabled=" + (enabled ? "1" : "0") + "\n";
 }
 std::string Check(int id, bool checked) {
   struct Box {
@@ -105,14 +80,12 @@ std::string MissingBitmaps() {
   return lines;
 }
 std::string Loaded(const std::string& name, int rect) {
-  return std::string(kOpenPrefix) + "\"$DIR/" + name + "\"\n" + MissingBitmaps() + RectNumber(rect);
+  return script_lines::OpenedData("101", name) + MissingBitmaps() + RectNumber(rect);
 }
 std::string LoadedWithoutBitmaps(const std::string& name, int rect) {
-  return std::string(kOpenPrefix) + "\"$DIR/" + name + "\"\n" + RectNumber(rect);
+  return script_lines::OpenedData("101", name) + RectNumber(rect);
 }
-std::string Saved(const std::string& name) {
-  return std::string(kSavePrefix) + "\"$DIR/" + name + "\"\n";
-}
+std::string Saved(const std::string& name) { return script_lines::SavedData("101", name); }
 std::string Question(const std::string& caption, const std::string& text, bool yes) {
   return "msgbox owner=101 caption=" + ui::Quote(caption) +
          " buttons=yesno text=" + ui::Quote(text) + " -> " + (yes ? "yes" : "no") + "\n";
@@ -126,16 +99,6 @@ float DragScale(float scale, int pixels) {
   return scale;
 }
 
-CellFileImage Fresh() {
-  CellFileImage image;
-  image.BlankScales();
-  return image;
-}
-
-std::string EditorScriptTest::Dir(const std::string& text) const {
-  return ReplaceAll(text, "$DIR", dir_.path().string());
-}
-
 void EditorScriptTest::RunBoth(const std::string& script, const std::string& body,
                                const std::function<void()>& after) {
   RunBothExact(script, "dialog 101 open\n" + RectNumber(0) + body + "dialog 101 end 0\nexit 0\n",
@@ -144,29 +107,7 @@ void EditorScriptTest::RunBoth(const std::string& script, const std::string& bod
 
 void EditorScriptTest::RunBothExact(const std::string& script, const std::string& transcript,
                                     const std::function<void()>& after) {
-  for (const char* host : kHosts) {
-    SCOPED_TRACE(host);
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      if (entry.path().filename().string().starts_with("out")) {
-        std::filesystem::remove_all(entry.path());
-      }
-    }
-    RunOptions options;
-    options.host = host;
-    const ProgramRun run = RunScripted(CELL_EDITOR, Dir(script), options);
-    EXPECT_EQ(run.transcript, Dir(transcript));
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.signal, 0) << run.errors;
-    if (after) after();
-  }
-}
-
-void EditorScriptTest::Write(const std::string& name, const CellFileImage& image) const {
-  dir_.Write(name, image.bytes());
-}
-
-void EditorScriptTest::ExpectFile(const std::string& name, const CellFileImage& image) const {
-  ExpectSameFile(name, dir_.Read(name), image.bytes());
+  RunEachHost(script, transcript, after);
 }
 
 }  // namespace editor_test

@@ -1,5 +1,5 @@
-// CellEditor run as a program under both hosts: scripts with their expected transcripts,
-// and the files it writes compared byte for byte with images built by hand.
+// CellEditor's words for its script tests: the control ids of its dialogs, the lines its
+// scripts and transcripts are made of, and the fixture that runs it under both hosts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 
 #include "tests/support/file_images.h"
 #include "tests/support/png_file.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/script_lines.h"
+#include "tests/support/script_test.h"
 
 namespace editor_test {
 
@@ -85,17 +85,17 @@ inline const std::vector<int> kHitButtons = {kOverlap0, kOverlap1, kOverlap2, kH
                                              kHurt2,    kAttack0,  kAttack1,  kAttack2};
 
 // Script lines.
-std::string Click(int id);
-std::string Type(int id, const std::string& text);
-std::string ShowId(int id);
-std::string Drag(int x0, int y0, int x1, int y1);  // down, move, up
-std::string LoadLines(const std::string& name);    // answer and "Load"
-std::string SaveLines(const std::string& name);    // answer and "Save"
+using script_lines::Click;
+using script_lines::Drag;
+using script_lines::Mouse;
+using script_lines::ShowId;
+using script_lines::Type;
+std::string LoadLines(const std::string& name);  // answer and "Load"
+std::string SaveLines(const std::string& name);  // answer and "Save"
 
 // Transcript lines.
 std::string RectNumber(int rect);  // the RECT# painted into dialog 101
-std::string Control(int id, const std::string& kind, const std::string& text, bool checked,
-                    bool enabled);
+using script_lines::Control;
 std::string Check(int id, bool checked);  // a check box or radio, enabled
 std::string Button(int id, const std::string& text, bool enabled);
 std::string HitButton(int id, bool enabled);  // "0", "1" or "2" of its row
@@ -114,13 +114,12 @@ std::string Question(const std::string& caption, const std::string& text, bool y
 // a time by 1.001 (0x3F8020C5) or its reciprocal (0x3F7FBE87).
 float DragScale(float scale, int pixels);
 
-// A document as the editor starts it: every layer at scales 1.0, nothing else.
-CellFileImage Fresh();
-
 using Png = PngPicture;
 
-class EditorScriptTest : public testing::Test {
+class EditorScriptTest : public ScriptTest {
  protected:
+  EditorScriptTest() : ScriptTest(CELL_EDITOR) {}
+
   // Runs the script under each host. The expected transcript is `body` between the start
   // (the dialog opens and paints RECT# 0) and the end (the dialog ends with 0, exit 0).
   // $DIR stands for the test's folder in script and transcript. `after` runs after each
@@ -130,14 +129,6 @@ class EditorScriptTest : public testing::Test {
   // The same with the whole transcript given.
   void RunBothExact(const std::string& script, const std::string& transcript,
                     const std::function<void()>& after = {});
-
-  void Write(const std::string& name, const CellFileImage& image) const;
-  // The file's bytes equal the image's, with the first difference named when they do not.
-  void ExpectFile(const std::string& name, const CellFileImage& image) const;
-
-  std::string Dir(const std::string& text) const;
-
-  TempDir dir_;
 };
 
 }  // namespace editor_test

@@ -12,10 +12,6 @@ namespace {
 
 using PreviewScriptTest = EditorScriptTest;
 
-std::string Mouse(const char* action, int x, int y) {
-  return std::string("mouse ") + action + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-
 // Pixel and degree differences go in as they are, whatever the zoom.
 TEST_F(PreviewScriptTest, MoveDragsAddThePointerTravelToTheCurrentLayer) {
   CellFileImage input = Fresh();

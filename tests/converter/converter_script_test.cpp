@@ -13,8 +13,7 @@
 
 #include "converter/old_layout.h"
 #include "tests/support/file_images.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/script_test.h"
 
 namespace converter {
 namespace {
@@ -58,26 +57,10 @@ CellFileImage SmallExpected(bool names) {
   return expected;
 }
 
-class ConverterScriptTest : public testing::Test {
+class ConverterScriptTest : public ScriptTest {
  protected:
-  ProgramRun Run(const std::string& script, const RunOptions& options = {}) {
-    return RunScripted(CELL_DATA_CONVERTER, Dir(script), options);
-  }
-  // $DIR stands for the temporary folder, $OPEN for the open dialog's line up to its answer.
-  std::string Dir(const std::string& text) const {
-    return ReplaceAll(ReplaceAll(text, "$OPEN ", kOpenLine), "$DIR", dir_.path().string());
-  }
-
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  TempDir dir_;
+  // $OPEN stands for the open dialog's line up to its answer.
+  ConverterScriptTest() : ScriptTest(CELL_DATA_CONVERTER) { SetPlaceholder("$OPEN ", kOpenLine); }
 };
 
 struct Conversion {
@@ -96,17 +79,15 @@ TEST_P(ConverterConversionTest, ReportsAndWritesTheConvertedFileUnderEitherHost)
   dir_.Write("old.dat", GetParam().old);
   for (const char* host : kHosts) {
     SCOPED_TRACE(host);
-    std::filesystem::remove(dir_.path() / "out.mxb");
     RunOptions options;
     options.host = host;
-    const ProgramRun run = Run("file $DIR/old.dat\nreply ok\nfile $DIR/out\n", options);
-    EXPECT_EQ(run.transcript, Dir(R"T($OPEN "$DIR/old.dat"
+    RunOn(options, "file $DIR/old.dat\nreply ok\nfile $DIR/out\n",
+          R"T($OPEN "$DIR/old.dat"
 msgbox owner=none caption="LoadFile()" buttons=ok text=")T" +
-                                  GetParam().report + R"T(" -> ok
+              GetParam().report + R"T(" -> ok
 filedialog owner=none title="保存" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=0 -> "$DIR/out"
 exit 0
-)T"));
-    EXPECT_EQ(run.status, 0);
+)T");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"old.dat", "out.mxb"}));
     const std::string output = dir_.Read("out.mxb");
     ASSERT_EQ(output.size(), CellFileImage::kSize);
@@ -179,9 +160,7 @@ TEST_P(ConverterNoOutputTest, WritesNothingUnderEitherHost) {
     SCOPED_TRACE(host);
     RunOptions options;
     options.host = host;
-    const ProgramRun run = Run(GetParam().script, options);
-    EXPECT_EQ(run.transcript, Dir(GetParam().transcript));
-    EXPECT_EQ(run.status, 0);
+    RunOn(options, GetParam().script, GetParam().transcript);
     EXPECT_EQ(Entries(), before);
   }
 }
@@ -284,15 +263,14 @@ TEST_P(ConverterWriteFailureTest, ShowsTheMessageOfTheFailedBlock) {
   dir_.Write("old.dat", SmallOldFile(false).bytes());
   RunOptions options;
   options.fileSizeLimit = GetParam().limit;
-  const ProgramRun run = Run("file $DIR/old.dat\nreply ok\nfile $DIR/out.mxb\nreply ok\n", options);
-  EXPECT_EQ(run.transcript, Dir(R"T($OPEN "$DIR/old.dat"
+  RunOn(options, "file $DIR/old.dat\nreply ok\nfile $DIR/out.mxb\nreply ok\n",
+        R"T($OPEN "$DIR/old.dat"
 msgbox owner=none caption="LoadFile()" buttons=ok text="読み込みが正常に終了\nrect:2 cell:3\ntotal 1160 bytes\n" -> ok
 filedialog owner=none title="保存" filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*" mustexist=0 -> "$DIR/out.mxb"
 msgbox owner=none caption="保存に失敗" buttons=ok text=")T" +
-                                std::string(GetParam().message) + R"T(" -> ok
+            std::string(GetParam().message) + R"T(" -> ok
 exit 0
-)T"));
-  EXPECT_EQ(run.status, 0);
+)T");
   EXPECT_EQ(Entries(), std::vector<std::string>{"old.dat"});
 }
 

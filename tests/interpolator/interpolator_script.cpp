@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 
 #include "platform/ui/transcript.h"
+#include "tests/support/script_lines.h"
 
 namespace interpolator_test {
 namespace {
-
-const char kFilter[] = R"T(filter="データ(*.mxb)|*.mxb|すべて(*.*)|*.*")T";
 
 // A transcript line of a `list` command: "list ID INDEX TEXT".
 bool ParseListLine(const std::string& line, int& id, size_t& index, std::string& text) {
@@ -68,12 +66,10 @@ std::string Type(const std::string& prefix) {
 std::string Interpolate(const std::vector<std::string>& replies) {
   std::string lines;
   for (const std::string& reply : replies) lines += "reply " + reply + "\n";
-  return lines + "click " + std::to_string(kInterpolate) + "\n";
+  return lines + script_lines::Click(kInterpolate);
 }
-std::string SaveAs(const std::string& name) {
-  return "file $DIR/" + name + "\nclick " + std::to_string(kSave) + "\n";
-}
-std::string Show(int id) { return "show " + std::to_string(id) + "\n"; }
+std::string SaveAs(const std::string& name) { return script_lines::FileThenClick(name, kSave); }
+std::string Show(int id) { return script_lines::ShowId(id); }
 
 std::string Stopped(const std::string& text) {
   return "msgbox owner=101 caption=\"補間処理中止\" buttons=ok text=" + ui::Quote(text) +
@@ -89,65 +85,36 @@ std::string Summary(int c, int d, int e, const std::string& answer) {
                    ")\n") +
          " -> " + answer + "\n";
 }
-std::string Saved(const std::string& name) {
-  return std::string("filedialog owner=101 title=\"保存\" ") + kFilter + " mustexist=0 -> \"$DIR/" +
-         name + "\"\n";
-}
+std::string Saved(const std::string& name) { return script_lines::SavedData("101", name); }
 std::string ListState(int id, int selected) {
   return "control " + std::to_string(id) +
          " kind=list text=\"\" checked=0 enabled=1 selected=" + std::to_string(selected) +
          " count=1024\n";
 }
 std::string Opened(const std::string& name) {
-  return std::string("filedialog owner=none title=\"開く\" ") + kFilter +
-         " mustexist=1 -> \"$DIR/" + name + "\"\ndialog 101 open\n";
+  return script_lines::OpenedData("none", name) + "dialog 101 open\n";
 }
 
 std::string ListLine(int k, const std::string& name) {
   return ui::Quote(std::to_string(k) + " - " + name);
 }
 
-CellFileImage Fresh() {
-  CellFileImage image;
-  image.BlankScales();
-  return image;
-}
-
-std::string InterpolatorScriptTest::Dir(const std::string& text) const {
-  return ReplaceAll(text, "$DIR", dir_.path().string());
-}
-
 void InterpolatorScriptTest::RunBoth(const std::string& script, const std::string& transcript,
                                      const AfterRun& after) {
-  for (const char* host : kHosts) {
-    SCOPED_TRACE(host);
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-      if (entry.path().filename().string().starts_with("out")) {
-        std::filesystem::remove_all(entry.path());
-      }
-    }
-    RunOptions options;
-    options.host = host;
-    const ProgramRun run = RunScripted(CELL_INTERPOLATOR, Dir(script), options);
-    std::vector<Listing> listings;
-    EXPECT_EQ(FoldListings(run.transcript, listings), Dir(transcript));
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.signal, 0) << run.errors;
+  std::vector<Listing> listings;
+  const Fold fold = [&](const std::string& text) {
+    listings.clear();
+    return FoldListings(text, listings);
+  };
+  const std::function<void()> look = [&] {
     if (after) after(listings);
-  }
+  };
+  RunEachHost(script, transcript, look, fold);
 }
 
 void InterpolatorScriptTest::RunWith(const std::string& input, const std::string& script,
                                      const std::string& body, const AfterRun& after) {
   RunBoth("file $DIR/" + input + "\n" + script, Opened(input) + body + kClosed, after);
-}
-
-void InterpolatorScriptTest::Write(const std::string& name, const CellFileImage& image) const {
-  dir_.Write(name, image.bytes());
-}
-
-void InterpolatorScriptTest::ExpectFile(const std::string& name, const CellFileImage& image) const {
-  ExpectSameFile(name, dir_.Read(name), image.bytes());
 }
 
 }  // namespace interpolator_test

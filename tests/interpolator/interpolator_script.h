@@ -1,5 +1,6 @@
-// CellInterpolator run as a program under both hosts: scripts with their expected
-// transcripts, and the files it saves compared byte for byte with images built by hand.
+// CellInterpolator's words for its script tests: the control ids and messages of its dialog,
+// the lines its scripts and transcripts are made of, and the fixture that runs it under both
+// hosts with the long list transcripts taken out.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,7 @@
 #include <vector>
 
 #include "tests/support/file_images.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/script_test.h"
 
 namespace interpolator_test {
 
@@ -57,12 +57,11 @@ struct Listing {
 // A quoted list line of cell k with the given shown name (UTF-8).
 std::string ListLine(int k, const std::string& name);
 
-// A document as a file of fresh cells: every layer at scales 1.0, nothing else.
-CellFileImage Fresh();
-
-class InterpolatorScriptTest : public testing::Test {
+class InterpolatorScriptTest : public ScriptTest {
  protected:
   using AfterRun = std::function<void(const std::vector<Listing>&)>;
+
+  InterpolatorScriptTest() : ScriptTest(CELL_INTERPOLATOR) {}
 
   // Runs the script under each host and compares the whole transcript. $DIR stands for the
   // test's folder. The lines of each `list` command are taken out of the transcript and
@@ -74,14 +73,6 @@ class InterpolatorScriptTest : public testing::Test {
   // Opened(input) + body + kClosed.
   void RunWith(const std::string& input, const std::string& script, const std::string& body,
                const AfterRun& after = {});
-
-  void Write(const std::string& name, const CellFileImage& image) const;
-  // The file's bytes equal the image's, with the first difference named when they do not.
-  void ExpectFile(const std::string& name, const CellFileImage& image) const;
-
-  std::string Dir(const std::string& text) const;
-
-  TempDir dir_;
 };
 
 }  // namespace interpolator_test

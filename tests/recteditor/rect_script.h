@@ -1,6 +1,6 @@
-// RectEditor run as a program under both hosts: scripts with their expected transcripts,
-// bitmap folders written by the tests, and the saved files compared byte for byte with
-// images built by hand.
+// RectEditor's words for its script tests: the control ids and status texts of its dialog,
+// the lines its scripts and transcripts are made of, and the fixture that runs it under both
+// hosts with bitmap folders written by the tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include "tests/recteditor/bmp_image.h"
 #include "tests/support/file_images.h"
 #include "tests/support/png_file.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/script_lines.h"
+#include "tests/support/script_test.h"
 
 namespace rect_test {
 
@@ -60,12 +60,12 @@ inline constexpr const char* kNotBitmap = "つーかこのファイルはビッ�
 inline constexpr const char* kBadHeader = "ビットマップヘッダで何らかの不都合がありました\n";
 
 // Script lines.
-std::string Click(int id);
-std::string Type(int id, const std::string& text);
-std::string Focus(int id);
-std::string ShowId(int id);
-std::string Mouse(const char* action, int x, int y);
-std::string Drag(int x0, int y0, int x1, int y1);  // down, move, up
+using script_lines::Click;
+using script_lines::Drag;
+using script_lines::Focus;
+using script_lines::Mouse;
+using script_lines::ShowId;
+using script_lines::Type;
 std::string Scroll(const char* bar, const std::string& request);
 std::string LoadLines(const std::string& path);  // answer and "LOAD"; $DIR/ before path
 std::string SaveLines(const std::string& path);  // answer and "SAVE"
@@ -84,8 +84,10 @@ std::string NoneFound(const std::string& caption);
 std::string Question(int rect, bool yes);
 std::string Control(int id, const std::string& kind, const std::string& text, bool checked);
 
-class RectScriptTest : public testing::Test {
+class RectScriptTest : public ScriptTest {
  protected:
+  RectScriptTest() : ScriptTest(RECT_EDITOR) {}
+
   // Runs the script under one host. The expected transcript is `body` between the start
   // (the dialog opens, paints "未定義" and the view's "not loaded" text) and the end.
   // $DIR stands for the test's folder and $VIEW for the view's client rectangle in script
@@ -96,16 +98,8 @@ class RectScriptTest : public testing::Test {
   void RunBoth(const std::string& script, const std::string& body,
                const std::function<void()>& after = {});
 
-  void Write(const std::string& name, const CellFileImage& image) const;
   void WriteBitmap(const std::string& name, const BmpImage& image) const;
-  // The file's bytes equal the image's, with the first difference named when they do not.
-  void ExpectFile(const std::string& name, const CellFileImage& image) const;
-
-  TempDir dir_;
 };
-
-// A document as the editor starts it: every layer at scales 1.0, nothing else.
-CellFileImage Fresh();
 
 using Png = PngPicture;
 

@@ -114,6 +114,12 @@ CellFileImage& CellFileImage::Pattern(uint32_t seed) {
   return *this;
 }
 
+CellFileImage Fresh() {
+  CellFileImage image;
+  image.BlankScales();
+  return image;
+}
+
 OldFileImage& OldFileImage::Header(int32_t reserved, int32_t rectCount, int32_t cellCount,
                                    uint32_t flags) {
   bytes_ += WordBytes(static_cast<uint32_t>(reserved));

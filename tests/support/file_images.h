@@ -53,6 +53,9 @@ class CellFileImage {
   std::string bytes_;
 };
 
+// A document as the programs start one: every layer at scales 1.0, nothing else.
+CellFileImage Fresh();
+
 // A file of the older layout, appended block by block as a test lays it out.
 class OldFileImage {
  public:

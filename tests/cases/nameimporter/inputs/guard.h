@@ -1,0 +1,2 @@
+#ifndef CELLS_H
+#define CELL_a 5
