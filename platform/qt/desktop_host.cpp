@@ -210,7 +210,7 @@ void DesktopHost::DialogEnded(ui::Window& dialog) {
 void DesktopHost::SchedulePaints() {
   if (paintsScheduled_) return;
   paintsScheduled_ = true;
-  QTimer::singleShot(0, [this] {
+  QTimer::singleShot(0, &timers_, [this] {
     paintsScheduled_ = false;
     ui::DeliverPaints();
   });
@@ -221,7 +221,7 @@ void DesktopHost::PaintQueued(ui::Window&) { SchedulePaints(); }
 void DesktopHost::ScheduleStep() {
   if (stepScheduled_ || driver_ == nullptr) return;
   stepScheduled_ = true;
-  QTimer::singleShot(0, [this] {
+  QTimer::singleShot(0, &timers_, [this] {
     stepScheduled_ = false;
     StepOnce();
   });

@@ -69,6 +69,7 @@ class DesktopHost final : public ui::Host, public script::InputDevice {
   std::map<const ui::Window*, QEventLoop*> loops_;
   QFont font_;
   QString lastFolder_;  // of the file last chosen in a file dialog of this run
+  QObject timers_;      // the host's queued steps and paints go with it
   bool stepScheduled_ = false;
   bool paintsScheduled_ = false;
   int promptDepth_ = 0;  // prompts (and snapshots) running: the script waits
