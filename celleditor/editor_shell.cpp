@@ -14,6 +14,7 @@
 #include "celleditor/render/renderer.h"
 #include "platform/text/cp932.h"
 #include "platform/ui/draw.h"
+#include "platform/ui/startup.h"
 #include "resources/celleditor_dialogs.h"
 
 using namespace resources::celleditor;
@@ -83,6 +84,8 @@ bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
       ReadModeControls();
       ShowCurrentCell();
       CenterOnDesktop();
+      // A file named on the command line opens as if Load had been pressed.
+      if (ui::HasStartupFile()) HandleCommand(kIdLoad);
       return true;
     case ui::MessageType::Command:
       return HandleCommand(message.id) != 0;
