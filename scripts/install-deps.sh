@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev
   qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic
+  help2man desktop-file-utils appstream shared-mime-info dpkg-dev
 )
 
 missing=()

@@ -31,16 +31,35 @@ std::string ProgramName(int argc, char** argv) {
 }
 
 std::string UsageLine(const std::string& program, const ProgramInfo& info) {
-  return "usage: " + program + (info.file ? " [FILE]" : "") +
+  return "Usage: " + program + (info.file ? " [FILE]" : "") +
          " [--ui-script SCRIPT [--ui-host script|qt]] [--help] [--version]\n";
 }
 
-// The text of --help. help2man makes the manual pages from it: the usage line first, the
-// summary as the name line's description, options indented under a heading.
+// Text broken into lines of at most 79 columns at blanks.
+std::string Wrapped(const std::string& text) {
+  std::string out;
+  std::istringstream words(text);
+  std::string word;
+  size_t column = 0;
+  while (words >> word) {
+    if (column > 0 && column + 1 + word.size() > 79) {
+      out += '\n';
+      column = 0;
+    } else if (column > 0) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+  }
+  return out + '\n';
+}
+
+// The text of --help. help2man makes the manual pages from it: the usage line first, then
+// the summary (the manual's name line), then the arguments and options under headings.
 std::string HelpText(const std::string& program, const ProgramInfo& info) {
-  std::string text = UsageLine(program, info);
-  if (info.summary) text += std::string(info.summary) + "\n";
-  text += "\n";
+  std::string text = UsageLine(program, info) + "\n";
+  if (info.summary) text += Wrapped(info.summary) + "\n";
   if (info.file) {
     text += "Arguments:\n  FILE                 " + std::string(info.file) + "\n\n";
   } else {

@@ -74,7 +74,7 @@ TEST(ProgramMain, BadCommandLinesPrintUsageAndFail) {
     const Outcome outcome = Start(args);
     EXPECT_EQ(outcome.status, 2) << args.back();
     EXPECT_THAT(outcome.err,
-                HasSubstr("usage: CellEditor [--ui-script SCRIPT [--ui-host script|qt]] "
+                HasSubstr("Usage: CellEditor [--ui-script SCRIPT [--ui-host script|qt]] "
                           "[--help] [--version]\n"))
         << args.back();
     EXPECT_EQ(outcome.out, "") << args.back();
@@ -91,7 +91,7 @@ TEST(ProgramMain, AProgramThatTakesAFileRefusesASecondOneAndUnknownOptions) {
   for (const auto& args : cases) {
     const Outcome outcome = Start(args, TakeFile, &kWithFile);
     EXPECT_EQ(outcome.status, 2) << args.back();
-    EXPECT_THAT(outcome.err, HasSubstr("usage: RectEditor [FILE] [--ui-script SCRIPT"))
+    EXPECT_THAT(outcome.err, HasSubstr("Usage: RectEditor [FILE] [--ui-script SCRIPT"))
         << args.back();
     EXPECT_EQ(outcome.out, "") << args.back();
   }
@@ -104,9 +104,9 @@ TEST(ProgramMain, HelpAndVersionAnswerInAnyOrderAndRunNothing) {
            {"RectEditor", "--help", "--version"}}) {
     const Outcome help = Start(args, TakeFile, &kWithFile);
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, testing::StartsWith("usage: RectEditor [FILE] [--ui-script SCRIPT "
+    EXPECT_THAT(help.out, testing::StartsWith("Usage: RectEditor [FILE] [--ui-script SCRIPT "
                                               "[--ui-host script|qt]] [--help] [--version]\n"
-                                              "Shows a file.\n"));
+                                              "\nShows a file.\n\n"));
     EXPECT_THAT(help.out, HasSubstr("  FILE                 a file to show\n"));
     EXPECT_THAT(help.out, HasSubstr("platform/script/README.md"));
     EXPECT_EQ(help.err, "");
