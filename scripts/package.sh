@@ -6,8 +6,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-release}
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DCELL_BUILD_TESTS=OFF >/dev/null
+# The build's and CPack's reports go to standard error, so the path stays the last line.
+"$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DCELL_BUILD_TESTS=OFF >&2
 rm -f "$dir"/*.deb
-(cd "$dir" && cpack --config CPackConfig.cmake >/dev/null)
+(cd "$dir" && cpack --config CPackConfig.cmake >&2)
 package=$(ls "$dir"/*.deb)
 echo "$(cd "$(dirname "$package")" && pwd)/$(basename "$package")"

@@ -169,7 +169,12 @@ int RunProgram(int argc, char** argv, ProgramEntry entry, const ProgramInfo& inf
     return Usage(program, info, "--ui-host script needs --ui-script SCRIPT");
   }
   const StartupFileScope startupFile(file);
-  if (!scriptName) return qtui::RunOnDesktop(argc, argv, entry, nullptr);
+  // Qt sees the program's name only: every argument has been read here, and a file's name
+  // must not be taken for one of Qt's own options. Qt keeps the array for the process.
+  static char fallbackName[] = "program";
+  static char* desktopArgv[] = {nullptr, nullptr};
+  desktopArgv[0] = argc >= 1 && argv[0] != nullptr ? argv[0] : fallbackName;
+  if (!scriptName) return qtui::RunOnDesktop(1, desktopArgv, entry, nullptr);
 
   std::string error;
   const std::optional<std::string> script = ReadScript(*scriptName, error);
@@ -179,7 +184,7 @@ int RunProgram(int argc, char** argv, ProgramEntry entry, const ProgramInfo& inf
   }
   if (hostName && *hostName == "qt") {
     return script::RunScripted(*script, WriteLine, [&](script::ScriptDriver& driver) {
-      return qtui::RunOnDesktop(argc, argv, entry, &driver);
+      return qtui::RunOnDesktop(1, desktopArgv, entry, &driver);
     });
   }
   return script::RunScripted(*script, WriteLine, [entry](script::ScriptDriver& driver) {

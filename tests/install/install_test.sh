@@ -84,8 +84,19 @@ expect "RectEditor missing FILE" "$(run RectEditor '' "$missing")" "$failure"
 expect "CellInterpolator FILE" "$(run CellInterpolator 'list 1000' "$demo")" 'list 1000 12 "12 - hit_0"'
 expect "CellInterpolator missing FILE" "$(run CellInterpolator '' "$missing")" \
   'msgbox owner=none caption="" buttons=ok text="読込に失敗しました" -> ok (unanswered)'
-# No file dialog was shown for the file given.
-run CellEditor '' "$demo" | grep -q "^filedialog" && fail "CellEditor FILE showed a file dialog"
+# The same on the desktop's widgets, offscreen.
+expect "CellEditor FILE --ui-host qt" \
+  "$(QT_QPA_PLATFORM=offscreen run CellEditor 'show 1027' "$demo" --ui-host qt 2>/dev/null)" \
+  'control 1027 kind=edit text="stand_0" checked=0 enabled=1'
+# The converter converts the file given, then asks where to save.
+converted=$(run CellDataConverter $'reply ok\nfile cancel' "${demo%.mxb}.dat")
+expect "CellDataConverter FILE" "$converted" \
+  'msgbox owner=none caption="LoadFile()" buttons=ok text="読み込みが正常に終了（ヘッダ有り）\nrect:12 cell:13\ntotal 70576 bytes\n" -> ok'
+# No open dialog was shown for the file given.
+for program in CellEditor RectEditor CellInterpolator; do
+  run $program '' "$demo" | grep -q "^filedialog" && fail "$program FILE showed a file dialog"
+done
+grep -q '^filedialog.*title="ファイルを開く"' <<<"$converted" && fail "CellDataConverter FILE asked"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "install test passed"
