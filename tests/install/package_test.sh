@@ -28,7 +28,8 @@ for program in CellEditor RectEditor CellInterpolator CellNameImporter CellDataC
     grep -qxF "$path" <<<"$contents" || fail "no $path in the package"
   done
 done
-for path in ./usr/share/mime/packages/$id.xml ./usr/share/metainfo/$id.celltoolset.metainfo.xml; do
+for path in ./usr/share/mime/packages/$id.xml ./usr/share/metainfo/$id.celltoolset.metainfo.xml \
+    ./usr/share/icons/hicolor/scalable/mimetypes/application-x-celltoolset-cell-data.svg; do
   grep -qxF "$path" <<<"$contents" || fail "no $path in the package"
 done
 grep -q "^./usr/lib\|^./usr/include\|^./usr/share/mime/mime.cache" <<<"$contents" &&
