@@ -6,6 +6,7 @@
 
 #include "celldata/input_file.h"
 #include "celldata/safe_file.h"
+#include "platform/ui/startup.h"
 #include "platform/ui/ui.h"
 
 std::string dataFolder;
@@ -101,7 +102,9 @@ int OpenCellDataFile(CellTable& cells, RectTable& rects, HitSetTable& hitSets,
   request.title = "開く";
   request.filters = CellFileFilters();
   request.mustExist = true;
-  const std::optional<std::string> path = ui::ChooseFile(request);
+  // A file named on the command line is the first choice, without the dialog.
+  std::optional<std::string> path = ui::TakeStartupFile();
+  if (!path) path = ui::ChooseFile(request);
   if (!path) return 0;
   if (ReadCellDataFile(*path, cells, rects, hitSets, names) != 0) {
     ui::MessageBox(cellFileOwner, "読込に失敗しました", "", ui::Buttons::Ok);

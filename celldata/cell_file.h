@@ -39,6 +39,7 @@ int WriteCellDataFile(const std::string& path, const CellTable& cells, const Rec
                       const HitSetTable& hitSets, const CellNameTable* names);
 
 // The open dialog, the read, "読込に失敗しました" on failure; sets dataFolder. 1 when loaded.
+// A file named on the command line that was not taken yet is read instead of asking.
 int OpenCellDataFile(CellTable& cells, RectTable& rects, HitSetTable& hitSets,
                      CellNameTable* names);
 // The save dialog, the forced extension, the write and its message. 1 when written.

@@ -15,6 +15,7 @@
 #include "celleditor/navigation.h"
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
+#include "platform/ui/startup.h"
 #include "resources/celleditor_dialogs.h"
 
 using namespace resources::celleditor;
@@ -169,6 +170,8 @@ bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
       ReadModeControls();
       ShowCurrentCell();
       CenterOnDesktop();
+      // A file named on the command line opens as if Load had been pressed.
+      if (ui::HasStartupFile()) HandleCommand(kIdLoad);
       return true;
     case ui::MessageType::Command:
       return HandleCommand(message.id) != 0;

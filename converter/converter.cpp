@@ -6,6 +6,7 @@
 #include "celldata/cell_data.h"
 #include "celldata/cell_file.h"
 #include "converter/convert.h"
+#include "platform/ui/startup.h"
 #include "platform/ui/ui.h"
 
 namespace converter {
@@ -24,6 +25,11 @@ void Report(const std::string& text) {
 }  // namespace
 
 bool ChooseOldFile(std::string& path) {
+  // A file named on the command line is the choice, without the dialog.
+  if (std::optional<std::string> named = ui::TakeStartupFile()) {
+    path = *named;
+    return true;
+  }
   ui::FileDialogRequest request;
   request.title = "ファイルを開く";
   request.filters = {

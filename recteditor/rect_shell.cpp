@@ -7,6 +7,7 @@
 #include "celldata/cell_data.h"
 #include "celldata/cell_file.h"
 #include "platform/text/c_integer.h"
+#include "platform/ui/startup.h"
 #include "recteditor/bitmap_slots.h"
 #include "recteditor/bitmap_view.h"
 #include "recteditor/rect_editor_state.h"
@@ -138,6 +139,8 @@ bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
       ui::ShowWindow(CreateBitmapView(dialog));
       ui::SetChecked(dialog, kIdBitmap1, true);
       ui::SetChecked(dialog, kIdModeRect, true);
+      // A file named on the command line opens as if Load had been pressed.
+      if (ui::HasStartupFile()) HandleCommand(kIdLoad);
       return true;
     case ui::MessageType::Command:
       return HandleCommand(message.id) != 0;

@@ -9,6 +9,7 @@ packages=(
   libpng-dev
   qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic qt6-wayland
   xvfb xauth x11-utils xdotool weston
+  help2man desktop-file-utils appstream shared-mime-info dpkg-dev
 )
 
 missing=()

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts CellEditor.
+# Installs what is missing, builds CellEditor (and nothing else), and starts it. Arguments
+# go to CellEditor: scripts/run-celleditor.sh examples/demo/demo.mxb opens the demo.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build"
-editor="$root/build/celleditor/CellEditor"
-demo="$root/examples/demo/demo.mxb"
-if [ -f "$demo" ]; then
-  echo "To open the demo character, press Load and choose $demo"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$root/build" CellEditor
+if [ $# -eq 0 ]; then
+  echo "To open the demo character: $0 $root/examples/demo/demo.mxb"
 fi
-exec "$editor" "$@"
+exec "$root/build/celleditor/CellEditor" "$@"

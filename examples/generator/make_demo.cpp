@@ -1,5 +1,6 @@
 // make_demo OUTPUT_FOLDER: draws the demo robot and writes its bitmaps (image1.bmp ..),
-// its cell data file demo.mxb and its cell-name header demo.h into the folder. The output
+// its cell data file demo.mxb, its cell-name header demo.h and the same character in the
+// older layout, demo.dat, for CellDataConverter, into the folder. The output
 // depends on nothing but this code, so the committed demo can be checked against it.
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "celldata/safe_file.h"
 #include "examples/generator/demo_art.h"
 #include "examples/generator/demo_cells.h"
+#include "examples/generator/older_layout.h"
 #include "examples/generator/sheet.h"
 
 namespace {
@@ -58,6 +60,11 @@ int main(int argc, char** argv) {
   const std::string header = folder + "demo.h";
   if (!WriteWhole(header, FormatCellHeader(document.names))) {
     std::fprintf(stderr, "make_demo: cannot write %s\n", header.c_str());
+    return 1;
+  }
+  const std::string older = folder + "demo.dat";
+  if (!WriteWhole(older, EncodeOlderLayout(document))) {
+    std::fprintf(stderr, "make_demo: cannot write %s\n", older.c_str());
     return 1;
   }
   return 0;

@@ -10,12 +10,14 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/qt/qt_host.h"
 #include "platform/script/script_driver.h"
 #include "platform/script/script_host.h"
 #include "platform/script/script_run.h"
 #include "platform/ui/host.h"
+#include "platform/ui/startup.h"
 #include "platform/ui/transcript.h"
 
 namespace ui {
@@ -28,11 +30,76 @@ std::string ProgramName(int argc, char** argv) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int Usage(const std::string& program, const std::string& problem) {
-  std::fprintf(stderr, "%s: %s\nusage: %s [--ui-script FILE|- [--ui-host script|qt]]\n",
-               program.c_str(), problem.c_str(), program.c_str());
+std::string UsageLine(const std::string& program, const ProgramInfo& info) {
+  return "Usage: " + program + (info.file ? " [FILE]" : "") +
+         " [--ui-script SCRIPT [--ui-host script|qt]] [--help] [--version]\n";
+}
+
+// Text broken into lines of at most 79 columns at blanks.
+std::string Wrapped(const std::string& text) {
+  std::string out;
+  std::istringstream words(text);
+  std::string word;
+  size_t column = 0;
+  while (words >> word) {
+    if (column > 0 && column + 1 + word.size() > 79) {
+      out += '\n';
+      column = 0;
+    } else if (column > 0) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+  }
+  return out + '\n';
+}
+
+// The text of --help. help2man makes the manual pages from it: the usage line first, then
+// the summary (the manual's name line), then the arguments and options under headings.
+std::string HelpText(const std::string& program, const ProgramInfo& info) {
+  std::string text = UsageLine(program, info) + "\n";
+  if (info.summary) text += Wrapped(info.summary) + "\n";
+  if (info.file) {
+    text += "Arguments:\n  FILE                 " + std::string(info.file) + "\n\n";
+  } else {
+    text += "The program takes no file argument: it asks for its files itself.\n\n";
+  }
+  text +=
+      "Options:\n"
+      "  --ui-script SCRIPT   run the program from a script of user actions and print a\n"
+      "                       transcript of everything a user would see (\"-\" reads the\n"
+      "                       script from standard input); the exit status is 2 when a\n"
+      "                       script line could not be carried out\n"
+      "  --ui-host script|qt  with --ui-script: run headless (script, the default) or drive\n"
+      "                       the desktop's widgets (qt)\n"
+      "  --help               print this help and exit\n"
+      "  --version            print the program's name and version and exit\n"
+      "\n"
+      "The script language and the transcript are described in platform/script/README.md\n"
+      "of the cell toolset's sources.\n";
+  return text;
+}
+
+int Usage(const std::string& program, const ProgramInfo& info, const std::string& problem) {
+  const std::string text = program + ": " + problem + "\n" + UsageLine(program, info) + "Try '" +
+                           program + " --help' for more information.\n";
+  std::fputs(text.c_str(), stderr);
   return 2;
 }
+
+int Print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+// Clears the file named on the command line when the run ends, taken or not.
+struct StartupFileScope {
+  explicit StartupFileScope(std::optional<std::string> file) { SetStartupFile(std::move(file)); }
+  ~StartupFileScope() { SetStartupFile(std::nullopt); }
+  StartupFileScope(const StartupFileScope&) = delete;
+  StartupFileScope& operator=(const StartupFileScope&) = delete;
+};
 
 std::optional<std::string> ReadScript(const std::string& name, std::string& error) {
   if (name == "-") {
@@ -65,28 +132,49 @@ void WriteLine(const std::string& line) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, ProgramEntry entry) {
+int RunProgram(int argc, char** argv, ProgramEntry entry, const ProgramInfo& info) {
   const std::string program = ProgramName(argc, argv);
   std::optional<std::string> scriptName;
   std::optional<std::string> hostName;
+  std::optional<std::string> file;
+  bool help = false;
+  bool version = false;
+  bool options = true;  // until "--": everything after it is a file
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--ui-script" || arg == "--ui-host") {
+    if (options && arg == "--") {
+      options = false;
+    } else if (!options || arg.empty() || arg[0] != '-') {
+      if (!info.file || file) return Usage(program, info, "unknown argument \"" + arg + "\"");
+      file = arg;
+    } else if (arg == "--ui-script" || arg == "--ui-host") {
       std::optional<std::string>& value = arg == "--ui-script" ? scriptName : hostName;
-      if (value) return Usage(program, arg + " given twice");
-      if (i + 1 >= argc) return Usage(program, arg + " needs a value");
+      if (value) return Usage(program, info, arg + " given twice");
+      if (i + 1 >= argc) return Usage(program, info, arg + " needs a value");
       value = argv[++i];
+    } else if (arg == "--help") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
     } else {
-      return Usage(program, "unknown argument \"" + arg + "\"");
+      return Usage(program, info, "unknown option \"" + arg + "\"");
     }
   }
+  if (help) return Print(HelpText(program, info));
+  if (version) return Print(program + " " + CELL_TOOLSET_VERSION + "\n");
   if (hostName && *hostName != "script" && *hostName != "qt") {
-    return Usage(program, "unknown host \"" + *hostName + "\"");
+    return Usage(program, info, "unknown host \"" + *hostName + "\"");
   }
   if (hostName && *hostName == "script" && !scriptName) {
-    return Usage(program, "--ui-host script needs --ui-script FILE");
+    return Usage(program, info, "--ui-host script needs --ui-script SCRIPT");
   }
-  if (!scriptName) return qtui::RunOnDesktop(argc, argv, entry, nullptr);
+  const StartupFileScope startupFile(file);
+  // Qt sees the program's name only: every argument has been read here, and a file's name
+  // must not be taken for one of Qt's own options. Qt keeps the array for the process.
+  static char fallbackName[] = "program";
+  static char* desktopArgv[] = {nullptr, nullptr};
+  desktopArgv[0] = argc >= 1 && argv[0] != nullptr ? argv[0] : fallbackName;
+  if (!scriptName) return qtui::RunOnDesktop(1, desktopArgv, entry, nullptr);
 
   std::string error;
   const std::optional<std::string> script = ReadScript(*scriptName, error);
@@ -96,12 +184,16 @@ int RunProgram(int argc, char** argv, ProgramEntry entry) {
   }
   if (hostName && *hostName == "qt") {
     return script::RunScripted(*script, WriteLine, [&](script::ScriptDriver& driver) {
-      return qtui::RunOnDesktop(argc, argv, entry, &driver);
+      return qtui::RunOnDesktop(1, desktopArgv, entry, &driver);
     });
   }
   return script::RunScripted(*script, WriteLine, [entry](script::ScriptDriver& driver) {
     return script::RunUnderScriptHost(driver, entry);
   });
+}
+
+int RunProgram(int argc, char** argv, ProgramEntry entry) {
+  return RunProgram(argc, argv, entry, ProgramInfo{});
 }
 
 }  // namespace ui

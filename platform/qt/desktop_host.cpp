@@ -626,6 +626,9 @@ class ApplicationScope {
     application_.emplace(argc_, argv);
     startingProgram = nullptr;
     QGuiApplication::setApplicationDisplayName(QString::fromLocal8Bit(program.c_str()));
+    // A Wayland desktop matches the windows with the program's menu entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.celltoolset.") +
+                                        QString::fromLocal8Bit(program.c_str()));
     QApplication::setStyle(new DesktopStyle);  // the application owns it
     if (translator_.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

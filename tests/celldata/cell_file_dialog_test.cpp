@@ -8,6 +8,7 @@
 #include "celldata/cell_file.h"
 #include "celldata/cell_header.h"
 #include "platform/program/program_main.h"
+#include "platform/ui/startup.h"
 #include "platform/ui/transcript.h"
 #include "tests/celldata/cell_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -127,6 +128,31 @@ TEST_F(CellFileDialogTest, LoadWithoutNamesKeepsTheNames) {
   Run(OpenEntry, dir.File("a.mxb"), "", 1);
   EXPECT_EQ(std::memcmp(&doc->names, &original->names, sizeof doc->names), 0);
   EXPECT_EQ(std::memcmp(&doc->cells, &other->cells, sizeof doc->cells), 0);
+}
+
+int OpenTwiceEntry() {
+  const int first = OpenEntry();
+  return first * 10 + OpenEntry();
+}
+
+TEST_F(CellFileDialogTest, FileNamedOnTheCommandLineIsTheFirstChoiceWithoutTheDialog) {
+  fs::create_directories(dir.File("chara"));
+  dir.Write("chara/a.mxb", FileImage(*other));
+  ui::SetStartupFile(dir.File("chara/a.mxb"));
+  const ui::ScriptRun run = ui::RunScript("file cancel\n", OpenTwiceEntry);
+  // The second load asks, as Load does after the start.
+  EXPECT_EQ(run.transcript, kOpenDialog + "cancel\nexit 10\n");
+  EXPECT_TRUE(SameTables(*doc, *other));
+  EXPECT_EQ(dataFolder, dir.File("chara/"));
+  EXPECT_FALSE(ui::HasStartupFile());
+
+  // A file that cannot be read gets the message of a failed load and changes nothing.
+  dataFolder = "/kept/";
+  ui::SetStartupFile(dir.File("missing.mxb"));
+  const ui::ScriptRun failed = ui::RunScript("reply ok\n", OpenEntry);
+  EXPECT_EQ(failed.transcript, Message("", "読込に失敗しました") + "exit 0\n");
+  EXPECT_TRUE(SameTables(*doc, *other));
+  EXPECT_EQ(dataFolder, "/kept/");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The demo character in examples/demo: the committed files are exactly what make_demo
-// writes, and they make a character that the tools can open and draw.
+// writes, and they make a character that the tools can open and draw; its older-layout copy
+// converts back into it.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,8 @@
 #include "celldata/cell_data.h"
 #include "celldata/cell_file.h"
 #include "celldata/cell_header.h"
+#include "converter/convert.h"
+#include "converter/old_layout.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -262,4 +265,43 @@ TEST_F(DemoFile, HeaderIsTheExportOfTheNames) {
       EXPECT_TRUE(std::isalnum(ch) || ch == '_') << "name " << name.text;
     }
   }
+}
+
+TEST_F(DemoFile, OlderLayoutCopyConvertsBackIntoTheDemoLessWhatThatLayoutCannotHold) {
+  using namespace converter;
+  static OldData old;
+  const std::string path = kDemo + "/demo.dat";
+  const OldReadResult read = ReadOldFile(path, old);
+  ASSERT_EQ(read.code, OldReadCode::Loaded);
+  EXPECT_EQ(read.header.flags & kOldHasNames, kOldHasNames);
+  EXPECT_EQ(static_cast<size_t>(read.bytesRead), ReadAll(path).size()) << "bytes left over";
+  EXPECT_EQ(std::memcmp(&old.names, &doc.names, sizeof doc.names), 0);
+  int lost = 0;  // fields the older layout cannot hold that the demo uses
+  for (int k = 0; k < kTableEntries; ++k) {
+    const auto at = static_cast<size_t>(k);
+    SCOPED_TRACE("entry " + std::to_string(k));
+    RectDef rect = doc.rects[at];
+    lost += rect.centerX != 0 || rect.centerY != 0;
+    rect.centerX = rect.centerY = 0;
+    const RectDef converted = ConvertRect(old.rects[at]);
+    EXPECT_EQ(std::memcmp(&converted, &rect, sizeof rect), 0);
+
+    CellDef cell = doc.cells[at];
+    HitRectSet hits = doc.hitSets[at];
+    lost += cell.centerX != 0 || cell.centerY != 0 || cell.linkFlags != 0;
+    cell.centerX = cell.centerY = cell.linkFlags = 0;
+    for (CellPart& part : cell.parts) {
+      lost += part.angle != 0;
+      part.angle = 0;
+    }
+    for (HitRect* kind : {hits.attack, hits.overlap, hits.hurt}) {
+      for (int i = 1; i < kHitsPerKind; ++i) kind[i] = HitRect{};
+    }
+    CellDef convertedCell{};
+    HitRectSet convertedHits{};
+    ConvertCell(old.cells[at], convertedCell, convertedHits);
+    EXPECT_EQ(std::memcmp(&convertedCell, &cell, sizeof cell), 0);
+    EXPECT_EQ(std::memcmp(&convertedHits, &hits, sizeof hits), 0);
+  }
+  EXPECT_GT(lost, 0) << "the copy should show what a conversion cannot bring back";
 }

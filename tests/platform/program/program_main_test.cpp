@@ -1,4 +1,5 @@
-// The command line of every program: choosing the host, reading the script, the exit status.
+// The command line of every program: choosing the host, reading the script, the file to
+// open, --help and --version, the exit status.
 #include "platform/program/program_main.h"
 
 #include <fcntl.h>
@@ -7,10 +8,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/ui/startup.h"
 #include "platform/ui/ui.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,14 +32,30 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome Start(std::vector<std::string> args) {
+// A program that takes a file: it reports the file named on the command line.
+const ui::ProgramInfo kWithFile{.summary = "Shows a file.", .file = "a file to show"};
+
+std::string takenFile;
+int TakeFile() {
+  takenFile = ui::TakeStartupFile().value_or("(none)");
+  ui::MessageBox(nullptr, takenFile, "", ui::Buttons::Ok);
+  return ui::HasStartupFile() ? 9 : 5;  // taken once
+}
+
+Outcome Start(std::vector<std::string> args, ui::ProgramEntry entry = AskOk,
+              const ui::ProgramInfo* info = nullptr) {
+  // A command line lives as long as the process: the desktop host keeps the first one it saw.
+  static std::deque<std::vector<std::string>> commandLines;
+  commandLines.push_back(std::move(args));
   std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
+  for (std::string& arg : commandLines.back()) argv.push_back(arg.data());
   argv.push_back(nullptr);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   Outcome outcome;
-  outcome.status = ui::RunProgram(static_cast<int>(args.size()), argv.data(), AskOk);
+  const int argc = static_cast<int>(argv.size() - 1);
+  outcome.status = info ? ui::RunProgram(argc, argv.data(), entry, *info)
+                        : ui::RunProgram(argc, argv.data(), entry);
   outcome.out = testing::internal::GetCapturedStdout();
   outcome.err = testing::internal::GetCapturedStderr();
   return outcome;
@@ -54,10 +74,72 @@ TEST(ProgramMain, BadCommandLinesPrintUsageAndFail) {
     const Outcome outcome = Start(args);
     EXPECT_EQ(outcome.status, 2) << args.back();
     EXPECT_THAT(outcome.err,
-                HasSubstr("usage: CellEditor [--ui-script FILE|- [--ui-host script|qt]]"))
+                HasSubstr("Usage: CellEditor [--ui-script SCRIPT [--ui-host script|qt]] "
+                          "[--help] [--version]\n"))
         << args.back();
     EXPECT_EQ(outcome.out, "") << args.back();
   }
+}
+
+TEST(ProgramMain, AProgramThatTakesAFileRefusesASecondOneAndUnknownOptions) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"RectEditor", "a.mxb", "b.mxb"},
+      {"RectEditor", "-x", "a.mxb"},
+      {"RectEditor", "a.mxb", "--", "b.mxb"},
+      {"RectEditor", "--help", "--bogus"},
+  };
+  for (const auto& args : cases) {
+    const Outcome outcome = Start(args, TakeFile, &kWithFile);
+    EXPECT_EQ(outcome.status, 2) << args.back();
+    EXPECT_THAT(outcome.err, HasSubstr("Usage: RectEditor [FILE] [--ui-script SCRIPT"))
+        << args.back();
+    EXPECT_EQ(outcome.out, "") << args.back();
+  }
+}
+
+TEST(ProgramMain, HelpAndVersionAnswerInAnyOrderAndRunNothing) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"RectEditor", "--help"},
+           {"RectEditor", "a.mxb", "--ui-script", "none.txt", "--help"},
+           {"RectEditor", "--help", "--version"}}) {
+    const Outcome help = Start(args, TakeFile, &kWithFile);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, testing::StartsWith("Usage: RectEditor [FILE] [--ui-script SCRIPT "
+                                              "[--ui-host script|qt]] [--help] [--version]\n"
+                                              "\nShows a file.\n\n"));
+    EXPECT_THAT(help.out, HasSubstr("  FILE                 a file to show\n"));
+    EXPECT_THAT(help.out, HasSubstr("platform/script/README.md"));
+    EXPECT_EQ(help.err, "");
+  }
+  const Outcome noFile = Start({"CellNameImporter", "--help"});
+  EXPECT_EQ(noFile.status, 0);
+  EXPECT_THAT(noFile.out, HasSubstr("takes no file argument"));
+
+  const Outcome version = Start({"/usr/bin/CellEditor", "--ui-host", "qt", "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_THAT(version.out, testing::MatchesRegex("CellEditor [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(ProgramMain, TheFileOnTheCommandLineIsTakenOnceByTheProgram) {
+  TempDir dir;
+  dir.Write("s.txt", "reply ok\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"RectEditor", "a b.mxb", "--ui-script", dir.File("s.txt")}, "a b.mxb"},
+      {{"RectEditor", "--ui-script", dir.File("s.txt"), "--ui-host", "script", "/x/a.mxb"},
+       "/x/a.mxb"},
+      {{"RectEditor", "--ui-script", dir.File("s.txt"), "--", "-a.mxb"}, "-a.mxb"},
+      {{"RectEditor", "--ui-script", dir.File("s.txt")}, "(none)"},
+  };
+  for (const auto& [args, file] : cases) {
+    const Outcome outcome = Start(args, TakeFile, &kWithFile);
+    EXPECT_EQ(outcome.status, 5) << file;
+    EXPECT_EQ(takenFile, file);
+    EXPECT_EQ(outcome.err, "") << file;
+  }
+  // Not taken by the program: it does not outlive the run.
+  Start({"RectEditor", "a.mxb", "--ui-script", dir.File("s.txt")}, AskOk, &kWithFile);
+  EXPECT_FALSE(ui::HasStartupFile());
 }
 
 TEST(ProgramMain, ScriptRunsWithTheTranscriptOnStandardOutput) {
