@@ -34,6 +34,7 @@
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/qt_host.h"
 #include "platform/script/script_run.h"
+#include "platform/ui/startup.h"
 #include "platform/ui/transcript.h"
 
 // Qt keeps the fontconfig patterns of its fallback fonts, and on a real display its session
@@ -158,6 +159,10 @@ DesktopHost& Desktop() { return *desktop; }
 DesktopHost::DesktopHost(script::ScriptDriver* driver)
     : driver_(driver), font_(JapaneseDialogFont()) {
   desktop = this;
+  // A file named on the command line counts as the first one chosen.
+  if (const std::optional<std::string>& named = ui::PendingStartupFile()) {
+    lastFolder_ = FolderOf(*named);
+  }
   if (driver_) {
     driver_->SetInputDevice(this);
     driver_->SetSnapWindowHandler([this](ui::Window& dialog, const script::Command& command) {

@@ -13,6 +13,8 @@ void SetStartupFile(std::optional<std::string> path) { startupFile = std::move(p
 
 bool HasStartupFile() { return startupFile.has_value(); }
 
+const std::optional<std::string>& PendingStartupFile() { return startupFile; }
+
 std::optional<std::string> TakeStartupFile() { return std::exchange(startupFile, std::nullopt); }
 
 }  // namespace ui

@@ -11,6 +11,8 @@ namespace ui {
 void SetStartupFile(std::optional<std::string> path);
 // True while a file named on the command line has not been taken yet.
 bool HasStartupFile();
+// That file while it has not been taken, without taking it.
+const std::optional<std::string>& PendingStartupFile();
 // The file named on the command line, once; nullopt when none was named or it was taken.
 std::optional<std::string> TakeStartupFile();
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/ui/draw.h"
+#include "platform/ui/startup.h"
 #include "platform/ui/ui.h"
 #include "tests/platform/qt/desktop_harness.h"
 #include "tests/support/temp_dir.h"
@@ -997,6 +998,17 @@ TEST_F(DesktopRules, FileDialogStartsInTheLastFolderAndSaysSaveWhenSaving) {
           ui::ChooseFile(request);
         });
   });
+  // A file named on the command line counts as chosen.
+  ui::SetStartupFile(there.toStdString());
+  RunOnDesktop(kDialog, {}, [&](ui::Window* dialog, qtui::DialogWidget*) {
+    ui::TakeStartupFile();
+    WhileShown<QFileDialog>(
+        [&](QFileDialog* files) {
+          EXPECT_EQ(files->directory().absolutePath(), QFileInfo(there).absolutePath());
+        },
+        [&] { ui::ChooseFile(OpenRequest(dialog, true)); });
+  });
+  ui::SetStartupFile(std::nullopt);
 }
 
 // Must-exist refuses a name that is not there (the dialog says so and stays), takes one that
