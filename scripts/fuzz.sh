@@ -6,7 +6,9 @@
 #   scripts/fuzz.sh build      builds the targets only
 # Targets: cell_file old_layout cell_header cell_bitmap rect_bitmap preview.
 # A long run keeps what it finds in build-fuzz/corpus/TARGET (seeded from the tree's corpus)
-# and a failing input in build-fuzz/artifacts/TARGET/; the tree's corpus stays small.
+# and a failing input in build-fuzz/artifacts/TARGET/; the tree's corpus stays small. It uses
+# the target's dictionary of tests/fuzz/*.dict. To go on past a crash (a known fault not yet
+# mended), add -fork=1 -ignore_crashes=1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree="$root/build-fuzz"
@@ -93,15 +95,19 @@ long_run() {
   local work="$tree/corpus/$target" artifacts="$tree/artifacts/$target/"
   mkdir -p "$work" "$artifacts"
   cp -n "$fuzz/corpus/$target"/* "$work"/ 2>/dev/null || true
-  # shellcheck disable=SC2046
+  local -a dict=()
+  case $target in
+    cell_bitmap | rect_bitmap) dict=(-dict="$fuzz/bitmap.dict") ;;
+    cell_header | preview) dict=(-dict="$fuzz/$target.dict") ;;
+  esac
   "$tree/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$artifacts" "$@" "$work"
+    -artifact_prefix="$artifacts" "${dict[@]}" "$@" "$work"
 }
 
 case ${1:-} in
   build) build fuzz_targets ;;
   regress) regress ;;
   seeds) seeds ;;
-  "" | -h | --help) sed -n '2,11p' "$0" ;;
+  "" | -h | --help) sed -n "2,10p" "$0" ;;
   *) long_run "$@" ;;
 esac

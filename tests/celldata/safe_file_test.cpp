@@ -180,49 +180,55 @@ TEST(SafeFileWriter, RelativeTarget) {
 // Saves killed part way
 
 SafeFileStep killStep;
+SaveMode killMode;
 int KillAtStep(SafeFileStep step) {
   if (step == killStep) raise(SIGKILL);
-  return 0;
-}
-int KillAtStepWithoutUnnamedFiles(SafeFileStep step) {
-  if (step == killStep) raise(SIGKILL);
-  return NoUnnamedFiles(step);
+  int (*hook)(SafeFileStep) = HookOf(killMode);
+  return hook != nullptr ? hook(step) : 0;
 }
 
 struct KillCase {
+  SaveMode mode;
   SafeFileStep step;
-  bool unnamed;   // the file system makes unnamed files
   bool replaced;  // the target holds the new content afterwards
   bool leftover;  // a hidden file is left until the next save, which removes it
 };
 
 // A child process saves and is killed just before a step. The target holds either the old or
-// the new content, whole; nothing else is left, but for the moments when the temporary file
-// already has its name (only between link and rename where unnamed files exist), and the next
-// save removes that.
+// the new content, whole (in place: the new content, not yet flushed); nothing else is left,
+// but for the moments when the temporary file already has its name (only between link and
+// rename where unnamed files exist), and the next save removes that.
 TEST(SafeFileWriter, KilledSaveLeavesNothing) {
   const KillCase cases[] = {
-      {SafeFileStep::CreateUnnamed, true, false, false},
-      {SafeFileStep::SyncFile, true, false, false},
-      {SafeFileStep::Link, true, false, false},
-      {SafeFileStep::Rename, true, false, true},
-      {SafeFileStep::SyncFolder, true, true, false},
-      {SafeFileStep::CreateNamed, false, false, false},
-      {SafeFileStep::SyncFile, false, false, true},
-      {SafeFileStep::Rename, false, false, true},
-      {SafeFileStep::SyncFolder, false, true, false},
+      {SaveMode::Unnamed, SafeFileStep::CreateUnnamed, false, false},
+      {SaveMode::Unnamed, SafeFileStep::SyncFile, false, false},
+      {SaveMode::Unnamed, SafeFileStep::Link, false, false},
+      {SaveMode::Unnamed, SafeFileStep::Rename, false, true},
+      {SaveMode::Unnamed, SafeFileStep::SyncFolder, true, false},
+      {SaveMode::Named, SafeFileStep::CreateNamed, false, false},
+      {SaveMode::Named, SafeFileStep::SyncFile, false, true},
+      {SaveMode::Named, SafeFileStep::Rename, false, true},
+      {SaveMode::Named, SafeFileStep::SyncFolder, true, false},
+      {SaveMode::InPlaceLinked, SafeFileStep::SyncFile, true, false},
+      {SaveMode::InPlaceNoNewFile, SafeFileStep::SyncFile, true, false},
   };
   const std::string old = "old content, longer than the new one";
   for (const KillCase& c : cases) {
     SCOPED_TRACE(testing::Message()
-                 << "step " << static_cast<int>(c.step) << " unnamed " << c.unnamed);
+                 << "mode " << static_cast<int>(c.mode) << " step " << static_cast<int>(c.step));
     TempDir dir;
     dir.Write("t.mxb", old);
+    std::vector<std::string> own = {"t.mxb"};
+    if (c.mode == SaveMode::InPlaceLinked) {
+      fs::create_hard_link(dir.File("t.mxb"), dir.File("u.mxb"));
+      own.push_back("u.mxb");
+    }
     killStep = c.step;
+    killMode = c.mode;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      safeFileStepHook = c.unnamed ? KillAtStep : KillAtStepWithoutUnnamedFiles;
+      safeFileStepHook = KillAtStep;
       const bool written = WriteFile(dir.File("t.mxb"), SafeFileWriter::Tail::Keep, "new");
       _exit(written ? 0 : 1);
     }
@@ -230,8 +236,10 @@ TEST(SafeFileWriter, KilledSaveLeavesNothing) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
-    EXPECT_EQ(dir.Read("t.mxb"), c.replaced ? "new" + old.substr(3) : old);
-    const std::vector<std::string> extra = Extra(dir, {"t.mxb"});
+    for (const std::string& name : own) {
+      EXPECT_EQ(dir.Read(name), c.replaced ? "new" + old.substr(3) : old) << name;
+    }
+    const std::vector<std::string> extra = Extra(dir, own);
     if (c.leftover) {
       ASSERT_EQ(extra.size(), 1u);
       EXPECT_EQ(extra[0].substr(0, 7), ".t.mxb.");
@@ -241,10 +249,10 @@ TEST(SafeFileWriter, KilledSaveLeavesNothing) {
     }
 
     LetTheFileClockTick();
-    StepHook hook(c.unnamed ? nullptr : NoUnnamedFiles);
+    StepHook hook(HookOf(c.mode));
     ASSERT_TRUE(WriteFile(dir.File("t.mxb"), SafeFileWriter::Tail::Discard, "again"));
     EXPECT_EQ(dir.Read("t.mxb"), "again");
-    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"t.mxb"});
+    EXPECT_EQ(FolderEntries(dir.path()), own);
   }
 }
 

@@ -13,11 +13,13 @@ namespace {
 bool CountFits(int32_t count) { return count >= 0 && count <= kTableEntries; }
 
 bool AllZero(const void* bytes, size_t size) {
+  static const OldData zeros{};
   const auto* p = static_cast<const unsigned char*>(bytes);
-  for (size_t i = 0; i < size; ++i) {
-    if (p[i] != 0) return false;
+  const auto* z = reinterpret_cast<const unsigned char*>(&zeros);
+  for (; size > sizeof zeros; size -= sizeof zeros, p += sizeof zeros) {
+    if (std::memcmp(p, z, sizeof zeros) != 0) return false;
   }
-  return true;
+  return std::memcmp(p, z, size) == 0;
 }
 
 }  // namespace
@@ -72,13 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(AllZero(old->cells.data() + header.cellCount,
                      sizeof(OldCellDef) * size_t(kTableEntries - header.cellCount)));
 
-  // The conversion of every record: pivots 0, scales never NaN or 0, no angle.
-  for (const OldRectDef& oldRect : old->rects) {
+  // The conversion of every record read: pivots 0, scales never NaN or 0, no angle.
+  for (int i = 0; i < header.rectCount; ++i) {
+    const OldRectDef& oldRect = old->rects[size_t(i)];
     const RectDef rect = ConvertRect(oldRect);
     FUZZ_CHECK(rect.bitmap == oldRect.bitmap && rect.x1 == oldRect.x1 && rect.y2 == oldRect.y2);
     FUZZ_CHECK(rect.centerX == 0 && rect.centerY == 0);
   }
-  for (const OldCellDef& oldCell : old->cells) {
+  for (int i = 0; i < header.cellCount; ++i) {
+    const OldCellDef& oldCell = old->cells[size_t(i)];
     CellDef cell;
     HitRectSet hits;
     std::memset(&cell, 0x77, sizeof cell);
