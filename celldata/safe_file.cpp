@@ -154,7 +154,7 @@ bool Before(const timespec& a, const timespec& b) {
 // running save began (a save of another process that is still under way is left alone).
 // Anything else that looks alike is not touched.
 void RemoveLeftovers(const std::string& folder, const std::string& prefix,
-                     const std::string& ownName, const timespec& start, unsigned targetUid) {
+                     const std::string& ownName, const timespec& start, uid_t targetUid) {
   UniqueFd folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folderFd.get() < 0) return;
   const int scanFd = dup(folderFd.get());

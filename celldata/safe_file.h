@@ -12,6 +12,7 @@
 // Until Commit the target is untouched; a writer destroyed without Commit leaves nothing.
 #pragma once
 
+#include <sys/types.h>
 #include <time.h>
 
 #include <cstddef>
@@ -64,7 +65,7 @@ class SafeFileWriter {
   bool durable_ = true;
   std::vector<char> image_;  // in place: the image until Commit
   timespec start_{};         // when Open began, on the clock of file times
-  unsigned ownerUid_ = 0;    // the existing target's owner
+  uid_t ownerUid_ = 0;       // the existing target's owner
 };
 
 // The steps of a save, for tests that stop a save part way or make one step fail.
