@@ -49,6 +49,15 @@ const char* SaveFailureText(int code) {
   }
 }
 
+// The failure code of the block a write stopped in, from the bytes of the image stored.
+int FailedBlockCode(size_t stored) {
+  if (stored < kNamesOffset) return 2;
+  if (stored < kRectsOffset) return 3;
+  if (stored < kCellsOffset) return 4;
+  if (stored < kHitSetsOffset) return 5;
+  return 6;
+}
+
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsSeparator(char c) {
@@ -91,8 +100,9 @@ int WriteCellDataFile(const std::string& path, const CellTable& cells, const Rec
   if (!file.Write(rects.data(), sizeof rects)) return 4;
   if (!file.Write(cells.data(), sizeof cells)) return 5;
   if (!file.Write(hitSets.data(), sizeof hitSets)) return 6;
-  if (!file.Commit()) return 6;
-  return 0;
+  // In place the image reaches the file only now, so a failure names the block it hit.
+  if (!file.Commit()) return FailedBlockCode(file.Stored());
+  return file.Durable() ? 0 : kWrittenNotSynced;
 }
 
 int OpenCellDataFile(CellTable& cells, RectTable& rects, HitSetTable& hitSets,
@@ -125,6 +135,10 @@ int SaveCellDataFile(const CellTable& cells, const RectTable& rects, const HitSe
   const std::string path = ForceExtension(*chosen, ".mxb");
   const int code = WriteCellDataFile(path, cells, rects, hitSets, names);
   if (code == 0) return 1;
+  if (code == kWrittenNotSynced) {
+    ui::MessageBox(cellFileOwner, kNotSyncedText, "保存に失敗", ui::Buttons::Ok);
+    return 1;  // the file is saved; only its way to the disk is unconfirmed
+  }
   ui::MessageBox(cellFileOwner, SaveFailureText(code), "保存に失敗", ui::Buttons::Ok);
   return 0;
 }

@@ -32,9 +32,13 @@ static_assert(kCellFileBytes == 483336);
 int ReadCellDataFile(const std::string& path, CellTable& cells, RectTable& rects,
                      HitSetTable& hitSets, CellNameTable* names);
 
-// 0 written; 1 cannot open for writing; 2..6 header, names, rects, cells, hit sets failed.
-// Without names the names block is zeros. The target is replaced only when everything was
-// written; bytes of an existing target beyond the image are kept.
+// 0 written; 1 cannot open for writing; 2..6 header, names, rects, cells, hit sets failed;
+// 7 (kWrittenNotSynced) written and in place, but not confirmed on disk, so that a power cut
+// may still lose it. Without names the names block is zeros. The target is replaced only when
+// everything was written (a file with other hard links, or in a folder that takes no new
+// file, is overwritten in place, and a failure then leaves it as far as the write got); bytes
+// of an existing target beyond the image are kept.
+inline constexpr int kWrittenNotSynced = 7;
 int WriteCellDataFile(const std::string& path, const CellTable& cells, const RectTable& rects,
                       const HitSetTable& hitSets, const CellNameTable* names);
 
@@ -42,7 +46,12 @@ int WriteCellDataFile(const std::string& path, const CellTable& cells, const Rec
 // A file named on the command line that was not taken yet is read instead of asking.
 int OpenCellDataFile(CellTable& cells, RectTable& rects, HitSetTable& hitSets,
                      CellNameTable* names);
-// The save dialog, the forced extension, the write and its message. 1 when written.
+// The text shown when a save is done but its way to the disk could not be confirmed.
+inline constexpr const char* kNotSyncedText =
+    "保存済み、ただしディスクへの同期に失敗(停電で失われるおそれあり)";
+
+// The save dialog, the forced extension, the write and its message. 1 when written (also
+// when written but not confirmed on disk, which is told with kNotSyncedText).
 int SaveCellDataFile(const CellTable& cells, const RectTable& rects, const HitSetTable& hitSets,
                      const CellNameTable* names);
 

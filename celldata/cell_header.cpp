@@ -40,5 +40,8 @@ int SaveFile(const CellNameTable& names) {
     ui::MessageBox(cellFileOwner, "ﾌｧｲﾙに書き込めなかった", "SaveFile()", ui::Buttons::Ok);
     return 0;
   }
+  if (!file.Durable()) {
+    ui::MessageBox(cellFileOwner, kNotSyncedText, "SaveFile()", ui::Buttons::Ok);
+  }
   return 1;
 }

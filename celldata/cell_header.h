@@ -9,5 +9,6 @@
 std::string FormatCellHeader(const CellNameTable& names);
 
 // The save dialog, the forced ".h", the write. 1 when written, 0 when cancelled or failed
-// (the failure is shown). Owner: cellFileOwner.
+// (the failure is shown). A header written but not confirmed on disk gives 1 and is told
+// with kNotSyncedText. Owner: cellFileOwner.
 int SaveFile(const CellNameTable& names);

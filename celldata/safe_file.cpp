@@ -1,12 +1,16 @@
 #include "celldata/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -21,6 +25,11 @@ class UniqueFd {
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
   int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   int fd_;
@@ -103,12 +112,94 @@ bool CopyTail(const std::string& path, size_t offset, int fd) {
   }
 }
 
+// Runs the test hook of a step: 0 to go on, else the error the step fails with (in errno).
+bool StepAllowed(SafeFileStep step) {
+  if (safeFileStepHook == nullptr) return true;
+  const int error = safeFileStepHook(step);
+  if (error == 0) return true;
+  errno = error;
+  return false;
+}
+
+// The hidden name of a target's temporary files without its six-character suffix: a very
+// long name is shortened so that the temporary name still fits where the target's fits.
+std::string HiddenPrefix(const std::string& name) { return "." + name.substr(0, 128) + "."; }
+
+constexpr std::string_view kSuffixLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kSuffixLength = 6;
+
+bool IsSuffixLetter(char c) { return kSuffixLetters.find(c) != std::string_view::npos; }
+
+std::string RandomSuffix() {
+  unsigned char bytes[kSuffixLength];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const uint64_t mixed =
+        static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(clock());
+    std::memcpy(bytes, &mixed, sizeof bytes);
+  }
+  std::string suffix;
+  for (unsigned char byte : bytes) suffix += kSuffixLetters[byte % kSuffixLetters.size()];
+  return suffix;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Removes what killed saves of this target left in its folder. A leftover is exactly: an
+// entry named prefix + six letters of the temporary names' alphabet, not the running save's
+// own, a plain file with no other hard link, owned by this user or by the target's owner
+// (the two owners a temporary file of ours can have), and both written and linked before the
+// running save began (a save of another process that is still under way is left alone).
+// Anything else that looks alike is not touched.
+void RemoveLeftovers(const std::string& folder, const std::string& prefix,
+                     const std::string& ownName, const timespec& start, uid_t targetUid) {
+  UniqueFd folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.get() < 0) return;
+  const int scanFd = dup(folderFd.get());
+  if (scanFd < 0) return;
+  DIR* entries = fdopendir(scanFd);
+  if (entries == nullptr) {
+    close(scanFd);
+    return;
+  }
+  std::vector<std::string> doomed;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kSuffixLength || name.substr(0, prefix.size()) != prefix ||
+        name == ownName) {
+      continue;
+    }
+    bool suffixOk = true;
+    for (char c : name.substr(prefix.size())) suffixOk = suffixOk && IsSuffixLetter(c);
+    if (!suffixOk) continue;
+    struct stat info;
+    if (fstatat(folderFd.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) continue;
+    if (info.st_uid != geteuid() && info.st_uid != targetUid) continue;
+    if (!Before(info.st_mtim, start) || !Before(info.st_ctim, start)) continue;
+    doomed.emplace_back(name);
+  }
+  closedir(entries);
+  for (const std::string& name : doomed) unlinkat(folderFd.get(), name.c_str(), 0);
+}
+
+// Whether a failed unnamed create means only that the file system (or kernel) makes no
+// unnamed files, so that a named temporary file may still be made.
+bool UnnamedUnsupported(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 }  // namespace
+
+int (*safeFileStepHook)(SafeFileStep step) = nullptr;
 
 SafeFileWriter::~SafeFileWriter() { Discard(); }
 
 bool SafeFileWriter::Open(const std::string& target, Tail tail) {
   Discard();
+  clock_gettime(CLOCK_REALTIME_COARSE, &start_);  // the clock the file times are taken from
   std::string resolved;
   if (target.empty() || !ResolveLinks(target, &resolved)) return false;
 
@@ -126,17 +217,44 @@ bool SafeFileWriter::Open(const std::string& target, Tail tail) {
   } else {
     return false;
   }
-
-  // A hidden name beside the target; a very long name is shortened so that the temporary
-  // name still fits where the target's fits.
-  std::string pattern = FolderPart(resolved) + "/." + NamePart(resolved).substr(0, 128) + ".XXXXXX";
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  fd_ = fd;
-  temporary_ = pattern;
   target_ = resolved;
   tail_ = tail;
-  written_ = 0;
+  stored_ = 0;
+  durable_ = true;
+  ownerUid_ = exists ? info.st_uid : geteuid();
+
+  // A rename would give the new content to this name alone and cut the other links.
+  if (exists && info.st_nlink > 1) return OpenInPlace();
+
+  const std::string folder = FolderPart(resolved);
+  int fd = -1;
+  int error = 0;
+  // The unnamed file is linked through /proc, which must be there to use it.
+  if (!StepAllowed(SafeFileStep::CreateUnnamed)) {
+    error = errno;
+  } else if (access("/proc/self/fd", X_OK) != 0) {
+    error = EOPNOTSUPP;
+  } else {
+    fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0) error = errno;
+  }
+  if (fd >= 0) {
+    mode_ = Mode::Unnamed;
+  } else if (UnnamedUnsupported(error)) {
+    std::string pattern = folder + "/" + HiddenPrefix(NamePart(resolved)) + "XXXXXX";
+    if (StepAllowed(SafeFileStep::CreateNamed)) fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      mode_ = Mode::Named;
+      temporary_ = pattern;
+    }
+  }
+  if (fd < 0) {
+    // The folder takes no new file: a writable target can still be overwritten where it is.
+    if (exists) return OpenInPlace();
+    mode_ = Mode::None;
+    return false;
+  }
+  fd_ = fd;
   // An existing target's owner is kept where this process may give the file away (an
   // ordinary user may not; the replacement is then theirs, with the same bits). The bits go
   // on last, since a change of owner clears the set-id bits.
@@ -150,37 +268,114 @@ bool SafeFileWriter::Open(const std::string& target, Tail tail) {
   return true;
 }
 
+bool SafeFileWriter::OpenInPlace() {
+  // The file is not truncated here: the old content stays whole until Commit.
+  UniqueFd fd(open(target_.c_str(), O_WRONLY | O_CLOEXEC));
+  struct stat info;
+  if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    mode_ = Mode::None;
+    return false;
+  }
+  fd_ = fd.release();
+  mode_ = Mode::InPlace;
+  image_.clear();
+  return true;
+}
+
 bool SafeFileWriter::Write(const void* data, size_t size) {
   if (fd_ < 0) return false;
+  if (mode_ == Mode::InPlace) {
+    const char* bytes = static_cast<const char*>(data);
+    image_.insert(image_.end(), bytes, bytes + size);
+    stored_ += size;
+    return true;
+  }
   if (!WriteAll(fd_, static_cast<const char*>(data), size)) {
     Discard();
     return false;
   }
-  written_ += size;
+  stored_ += size;
   return true;
 }
 
 bool SafeFileWriter::Commit() {
   if (fd_ < 0) return false;
-  if (tail_ == Tail::Keep && !CopyTail(target_, written_, fd_)) {
+  if (mode_ == Mode::InPlace) return CommitInPlace();
+  if (tail_ == Tail::Keep && !CopyTail(target_, stored_, fd_)) {
     Discard();
     return false;
   }
-  if (fsync(fd_) != 0) {
+  if (!StepAllowed(SafeFileStep::SyncFile) || fsync(fd_) != 0) {
+    Discard();
+    return false;
+  }
+  if (mode_ == Mode::Unnamed && !LinkUnnamed()) {
     Discard();
     return false;
   }
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0 || rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (close(fd) != 0 || !StepAllowed(SafeFileStep::Rename) ||
+      rename(temporary_.c_str(), target_.c_str()) != 0) {
     Discard();
     return false;
   }
+  const std::string ownName = NamePart(temporary_);
   temporary_.clear();
+  mode_ = Mode::None;
   // The rename itself reaches the disk with the folder.
-  UniqueFd folder(open(FolderPart(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) fsync(folder.get());
+  const std::string folder = FolderPart(target_);
+  UniqueFd folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  durable_ =
+      folderFd.get() >= 0 && StepAllowed(SafeFileStep::SyncFolder) && fsync(folderFd.get()) == 0;
+  RemoveLeftovers(folder, HiddenPrefix(NamePart(target_)), ownName, start_, ownerUid_);
   return true;
+}
+
+bool SafeFileWriter::LinkUnnamed() {
+  const std::string folder = FolderPart(target_);
+  const std::string prefix = HiddenPrefix(NamePart(target_));
+  const std::string source = "/proc/self/fd/" + std::to_string(fd_);
+  if (!StepAllowed(SafeFileStep::Link)) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = folder + "/" + prefix + RandomSuffix();
+    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary_ = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool SafeFileWriter::CommitInPlace() {
+  const char* data = image_.data();
+  size_t left = image_.size();
+  stored_ = 0;
+  bool ok = true;
+  while (left > 0) {
+    const ssize_t done = pwrite(fd_, data + stored_, left, static_cast<off_t>(stored_));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      ok = false;
+      break;
+    }
+    stored_ += static_cast<size_t>(done);
+    left -= static_cast<size_t>(done);
+  }
+  if (ok && tail_ == Tail::Discard) ok = ftruncate(fd_, static_cast<off_t>(stored_)) == 0;
+  // Written is written: a failed flush only means the disk may not have it yet.
+  if (ok) durable_ = StepAllowed(SafeFileStep::SyncFile) && fsync(fd_) == 0;
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) ok = false;
+  image_.clear();
+  image_.shrink_to_fit();
+  mode_ = Mode::None;
+  if (ok) {
+    RemoveLeftovers(FolderPart(target_), HiddenPrefix(NamePart(target_)), "", start_, ownerUid_);
+  }
+  return ok;
 }
 
 void SafeFileWriter::Discard() {
@@ -192,4 +387,6 @@ void SafeFileWriter::Discard() {
     unlink(temporary_.c_str());
     temporary_.clear();
   }
+  image_.clear();
+  mode_ = Mode::None;
 }

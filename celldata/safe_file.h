@@ -1,10 +1,23 @@
-// Crash-safe replacement of a file: everything goes to a temporary file beside the target,
-// which is flushed to disk and then renamed over it. Until Commit the target is untouched;
-// a writer that is destroyed without Commit removes its temporary file.
+// Crash-safe replacement of a file. The new content goes to an unnamed file in the target's
+// folder, which is flushed to disk, given a hidden name beside the target (.NAME.XXXXXX) and
+// renamed over it: a process killed before that link leaves nothing behind. Where the file
+// system makes no unnamed files, the temporary file has its hidden name from the start.
+// Either way a successful save removes the leftovers of earlier saves of the same target
+// that were killed (see RemoveLeftovers in the source for what counts as one).
+//
+// A target with more than one hard link, or one whose folder takes no new file, is instead
+// overwritten in place, since a rename would cut the other links or is impossible: the whole
+// image is kept in memory until Commit and then written over the file from its first byte.
+//
+// Until Commit the target is untouched; a writer destroyed without Commit leaves nothing.
 #pragma once
+
+#include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class SafeFileWriter {
  public:
@@ -15,21 +28,55 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
   ~SafeFileWriter();
 
-  // Opens the temporary file. False when the target cannot be written (it exists and is not
-  // writable, it is a folder, or its folder does not take new files).
+  // Prepares the save. False when the target cannot be written (it exists and is not
+  // writable, it is a folder, or it is new and its folder takes no new files).
   bool Open(const std::string& target, Tail tail);
   // Writes all of the bytes; false on any failure.
   bool Write(const void* data, size_t size);
   // Copies the kept tail, flushes, carries the permission bits over and renames the file
-  // over the target. False on any failure, the target then unchanged.
+  // over the target (or overwrites it in place). False on any failure; the target is then
+  // unchanged, except in place, where it holds the image as far as Stored() says.
   bool Commit();
 
+  // After a successful Commit: false when the new content is in place but could not be
+  // confirmed on disk (the folder or, in place, the file did not sync), so that a power cut
+  // may still lose it.
+  bool Durable() const { return durable_; }
+  // The bytes of the image that reached the file: everything written so far, or after a
+  // failed in-place Commit, where the overwrite stopped.
+  size_t Stored() const { return stored_; }
+  // Whether the save overwrites the target in place (known once Open succeeded).
+  bool InPlace() const { return mode_ == Mode::InPlace; }
+
  private:
+  enum class Mode { None, Unnamed, Named, InPlace };
+
+  bool OpenInPlace();
+  bool CommitInPlace();
+  bool LinkUnnamed();
   void Discard();
 
+  Mode mode_ = Mode::None;
   std::string target_;
-  std::string temporary_;
+  std::string temporary_;  // the hidden name, once there is one
   int fd_ = -1;
   Tail tail_ = Tail::Discard;
-  size_t written_ = 0;
+  size_t stored_ = 0;
+  bool durable_ = true;
+  std::vector<char> image_;  // in place: the image until Commit
+  timespec start_{};         // when Open began, on the clock of file times
+  uid_t ownerUid_ = 0;       // the existing target's owner
 };
+
+// The steps of a save, for tests that stop a save part way or make one step fail.
+enum class SafeFileStep {
+  CreateUnnamed,  // the unnamed file in the folder
+  CreateNamed,    // the named temporary file (where no unnamed one could be made)
+  SyncFile,       // the whole content written, before its flush to disk
+  Link,           // the flushed unnamed file gets its hidden name
+  Rename,         // the temporary file replaces the target
+  SyncFolder,     // the folder's flush after the rename
+};
+// Called before each step: 0 lets the step run, an error number makes it fail as its system
+// call would with that error. Null in the programs.
+extern int (*safeFileStepHook)(SafeFileStep step);

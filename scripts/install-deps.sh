@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
+  clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev
   qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic qt6-wayland

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: once in the normal build and
-# once in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# once in a build with AddressSanitizer and UndefinedBehaviorSanitizer; then every fuzz
+# target once over its seed corpus and its reproducers (Clang, build-fuzz).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -17,3 +18,6 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DCELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+echo "== fuzz targets over their corpora and reproducers"
+"$root/scripts/fuzz.sh" regress

@@ -7,6 +7,7 @@
 
 #include "celldata/cell_file.h"
 #include "celldata/cell_header.h"
+#include "celldata/safe_file.h"
 #include "platform/program/program_main.h"
 #include "platform/ui/startup.h"
 #include "platform/ui/transcript.h"
@@ -202,6 +203,39 @@ TEST_F(CellFileDialogTest, SaveFailureMessages) {
     EXPECT_EQ(dir.Read("a.mxb"), "old") << c.text;
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"a.mxb", "folder.mxb"}));
   }
+}
+
+// A folder that does not sync after the rename: the file is saved and the save counts as
+// done, but the user is told that a power cut may still lose it.
+int FolderDoesNotSync(SafeFileStep step) { return step == SafeFileStep::SyncFolder ? EIO : 0; }
+
+TEST_F(CellFileDialogTest, UnsyncedSaveIsDoneAndTold) {
+  safeFileStepHook = FolderDoesNotSync;
+  const std::string path = dir.File("a.mxb");
+  Run(SaveEntry, path, Message("保存に失敗", kNotSyncedText), 1);
+  const std::string header = dir.File("names.h");
+  Run(HeaderEntry, header, Message("SaveFile()", kNotSyncedText), 1);
+  safeFileStepHook = nullptr;
+  EXPECT_EQ(dir.Read("a.mxb"), FileImage(*original));
+  EXPECT_TRUE(dir.Read("names.h") == FormatCellHeader(doc->names));
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"a.mxb", "names.h"}));
+}
+
+// A file with a second name is overwritten in place; a failed write there shows the same
+// message as it would in the atomic save.
+TEST_F(CellFileDialogTest, LinkedFileFailureMessage) {
+  dir.Write("a.mxb", "old");
+  fs::create_hard_link(dir.File("a.mxb"), dir.File("b.mxb"));
+  const std::string path = dir.File("a.mxb");
+  ui::ScriptRun run;
+  {
+    FileSizeLimit limit(kCellsOffset);
+    run = ui::RunScript("file " + ui::Quote(path) + "\nreply ok\n", SaveEntry);
+  }
+  EXPECT_EQ(run.transcript, kSaveDialog + ui::Quote(path) + "\n" +
+                                Message("保存に失敗", "書き込み失敗(5)") + "exit 0\n");
+  Run(SaveEntry, path, "", 1);
+  EXPECT_EQ(dir.Read("b.mxb"), FileImage(*original));
 }
 
 // ---------------------------------------------------------------------------------------------

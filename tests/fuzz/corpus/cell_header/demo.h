@@ -1,0 +1,13 @@
+#define CELL_stand_0 0
+#define CELL_stand_1 1
+#define CELL_walk_0 2
+#define CELL_walk_1 3
+#define CELL_walk_2 4
+#define CELL_walk_3 5
+#define CELL_punch_0 6
+#define CELL_punch_1 7
+#define CELL_punch_2 8
+#define CELL_beam_0 9
+#define CELL_beam_1 10
+#define CELL_beam_2 11
+#define CELL_hit_0 12

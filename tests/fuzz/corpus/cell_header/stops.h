@@ -1,0 +1,3 @@
+#define CELL_a 1
+#include <x>
+#define CELL_b 2
