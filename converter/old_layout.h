@@ -54,6 +54,10 @@ static_assert(offsetof(OldCellPart, scaleX) == 16 && offsetof(OldCellPart, scale
 static_assert(sizeof(OldCellDef) == 368);
 static_assert(offsetof(OldCellDef, parts) == 48);
 
+// The sizes of the blocks before the records, as the file lays them out.
+inline constexpr size_t kOldHeaderBytes = sizeof(OldFileHeader);
+inline constexpr size_t kOldNamesBytes = sizeof(CellNameTable);
+
 // The older data in memory: room for 1024 records of each kind, zero past the counts.
 struct OldData {
   CellNameTable names;

@@ -9,6 +9,8 @@
 #include "nameimporter/header_scan.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace nameimporter;
+
 namespace {
 
 // What every slot holds before the scan: a short name, then bytes that are not zero.

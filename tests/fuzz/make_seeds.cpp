@@ -19,6 +19,8 @@
 #include "converter/old_layout.h"
 #include "tests/fuzz/preview_input.h"
 
+using namespace converter;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include "converter/old_layout.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace converter;
+
 namespace {
 
 bool CountFits(int32_t count) { return count >= 0 && count <= kTableEntries; }

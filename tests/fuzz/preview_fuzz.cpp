@@ -16,6 +16,8 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/preview_input.h"
 
+using namespace celleditor;
+
 namespace {
 
 constexpr size_t kMaxBitmapBytes = size_t{1} << 20;
