@@ -1,5 +1,5 @@
-// Timings of the preview: one frame of a typical cell at 100 % and at 400 %, and the load of
-// a character's twelve large bitmaps.
+// Timings of the preview: one frame of a typical cell at 100 % and at 400 %, the worst frame
+// a file can ask for, and the load of a character's twelve large bitmaps.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -131,6 +131,37 @@ void BM_TypicalCellFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TypicalCellFrame)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The worst frame a cell data file can ask for: all 1024 cells linked, every one of their
+// eight layers a 512 x 512 rectangle that covers the whole preview. The current cell is in
+// the middle, so the run is drawn both ways: 1023 cells (cell 0 is never a predecessor),
+// 8184 full-preview quads.
+void WorstFrame(benchmark::State& state) {
+  BenchRenderer r;
+  ScratchFolder folder;
+  folder.Write("image1.bmp", BitmapFile(512, 512));
+  const std::string path = folder.path + "image1.bmp";
+  bitmapTextures[0] = r.dd.LoadTextureDiv(path.c_str(), nullptr);
+  InitTables(cells, rects, hitSets, names);
+  rects[1] = {0, 0, 0, 512, 512, 0, 0};
+  for (CellDef& cell : cells) {
+    cell.linkFlags = kLinkNext;
+    for (CellPart& part : cell.parts) {
+      part.rect = 1;
+      part.x = -kPreviewOriginX;
+      part.y = -kPreviewOriginY;
+    }
+  }
+  editorState.currentCell = kTableEntries / 2;
+  editorState.currentLayer = 0;
+  editorState.editMode = CellEditMode::Move;
+  editorState.zoomIndex = 3;  // 100 %
+  for (auto _ : state) {
+    DrawPreviewFrame(r.dd);
+    benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
+  }
+}
+BENCHMARK(WorstFrame)->Unit(benchmark::kMillisecond);
 
 // ReloadBitmaps over twelve 1024 x 1024 bitmaps of the data folder.
 void BM_CharacterLoad(benchmark::State& state) {

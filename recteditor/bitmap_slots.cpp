@@ -34,13 +34,11 @@ BitmapStatus Load(BitmapSlot& slot, const std::string& path) {
   if (!fileHeader.isBitmap) return BitmapStatus::NotBitmap;
   if (!fileHeader.read) return BitmapStatus::ReadFailed;
 
+  // A header cut short is a failed read, whatever its missing fields would have said.
   BitmapInfoHeader& header = slot.info.header;
-  const bool headerRead = bitmap8::ReadInfoHeader(file, &header);
+  if (!bitmap8::ReadInfoHeader(file, &header)) return BitmapStatus::ReadFailed;
   bitmap8::RowLayout layout;
-  if (!UsableHeader(header, &layout) || layout.bytes > kMaxPixelBytes) {
-    return BitmapStatus::BadHeader;
-  }
-  if (!headerRead) return BitmapStatus::ReadFailed;
+  if (!UsableHeader(header, &layout)) return BitmapStatus::BadHeader;
 
   // Entries beyond the file's table stay black rather than keeping an older file's colours.
   if (!bitmap8::ReadColourTable(file, header, slot.info.colours)) {

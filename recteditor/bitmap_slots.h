@@ -41,9 +41,6 @@ struct BitmapSlot {
 
 inline constexpr int kBitmapSlots = 12;
 
-// Larger pixel blocks are refused as a bad header instead of being allocated.
-inline constexpr uint64_t kMaxPixelBytes = uint64_t{64} << 20;
-
 // Slot n holds image(n + 1).bmp.
 extern BitmapSlot bitmapSlots[kBitmapSlots];
 

@@ -161,10 +161,6 @@ int Load256Bitmapbits(std::vector<uint32_t>* picture, int32_t* width, int32_t* h
     if (!ReadFileHeader(*file, kLoadPrefix)) return 0;
     if (!ReadInfoHeader(*file, kLoadPrefix, &info)) return 0;
     if (!CheckRowSize(info, &layout)) return 0;
-    if (layout.bytes > kMaxRowBytes) {
-      Report(kLoadPrefix, "画像が大きすぎる\n");
-      return 0;
-    }
     // The palette lies between the info header and the pixel rows; the colours are
     // already in hand, so it is only passed over.
     bitmap8::ColourTable skipped;

@@ -17,15 +17,12 @@ using Palette = std::array<uint32_t, 256>;
 // (palette then unchanged).
 int GetPallet(const char* fileName, Palette* palette);
 
-// The largest block of stored pixel rows (stride x rows) a bitmap may have: 64 MiB, e.g.
-// 8192 x 8192, so the picture stays within 256 MiB. Beyond it a bitmap is refused, never
-// allocated; the rect editor's bitmap slots take the same bitmaps.
-inline constexpr uint64_t kMaxRowBytes = uint64_t{64} << 20;
-
 // Reads the 8-bit bitmap `fileName` as width x height 32-bit values, top row first, each
 // row exactly width values long. The colours come from the palette of `paletteFileName`, or
 // of the bitmap itself when that is null. A bitmap stored top row first (negative height)
-// is loaded right side up, and `height` is then its number of rows.
+// is loaded right side up, and `height` is then its number of rows. Any size whose pixels
+// fit in memory loads; a file too short for the rows its header declares fails as a short
+// read, before anything is allocated.
 // 1 with the three outputs stored, or 0 with none of them written. The picture is a vector
 // the caller owns, so nothing is freed by hand.
 // The renderer calls this as its own operation (CDirectDraw::Load256Bitmapbits); it touches
