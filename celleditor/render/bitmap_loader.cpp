@@ -94,8 +94,8 @@ bool CheckRowSize(const bitmap8::InfoHeader& info, bitmap8::RowLayout* layout) {
 }
 
 // The picture of width x rows values, top row first, or false when memory will not hold it.
-bool Convert(const bitmap8::RowLayout& layout, const uint8_t* fileRows, const Palette& palette,
-             std::vector<uint32_t>* pixels) {
+bool Convert(const IndexedBitmap& bitmap, std::vector<uint32_t>* pixels) {
+  const bitmap8::RowLayout& layout = bitmap.layout;
   try {
     pixels->resize(static_cast<size_t>(layout.pixels));
   } catch (const std::bad_alloc&) {
@@ -104,9 +104,9 @@ bool Convert(const bitmap8::RowLayout& layout, const uint8_t* fileRows, const Pa
     return false;
   }
   for (uint64_t r = 0; r < layout.rows; ++r) {
-    const uint8_t* row = fileRows + (layout.topRowFirst ? r : layout.rows - 1 - r) * layout.stride;
+    const uint8_t* row = bitmap.Row(r);
     uint32_t* out = pixels->data() + r * layout.width;
-    for (uint32_t c = 0; c < layout.width; ++c) out[c] = palette[row[c]];
+    for (uint32_t c = 0; c < layout.width; ++c) out[c] = bitmap.palette[row[c]];
   }
   return true;
 }
@@ -143,8 +143,7 @@ int GetPallet(const char* fileName, Palette* palette) {
   return 1;
 }
 
-int Load256Bitmapbits(std::vector<uint32_t>* picture, int32_t* width, int32_t* height,
-                      const char* fileName, const char* paletteFileName) {
+int ReadIndexedBitmap(IndexedBitmap* bitmap, const char* fileName, const char* paletteFileName) {
   Palette palette;
   if (!GetPallet(paletteFileName != nullptr ? paletteFileName : fileName, &palette)) {
     ui::DebugOutput("※CDirectDraw::Load256Bitmapbits パレット取得に失敗\n");
@@ -179,16 +178,27 @@ int Load256Bitmapbits(std::vector<uint32_t>* picture, int32_t* width, int32_t* h
         return 0;
     }
   }
+  if (bitmap != nullptr) {
+    bitmap->layout = layout;
+    bitmap->rows = std::move(fileRows);
+    bitmap->palette = palette;
+  }
+  return 1;
+}
 
+int Load256Bitmapbits(std::vector<uint32_t>* picture, int32_t* width, int32_t* height,
+                      const char* fileName, const char* paletteFileName) {
+  IndexedBitmap bitmap;
+  if (!ReadIndexedBitmap(&bitmap, fileName, paletteFileName)) return 0;
   std::vector<uint32_t> pixels;
-  if (!Convert(layout, fileRows.get(), palette, &pixels)) {
+  if (!Convert(bitmap, &pixels)) {
     Report(kLoadPrefix, "画像が大きすぎる\n");
     return 0;
   }
-  fileRows.reset();
+  bitmap.rows.reset();
   if (picture != nullptr) *picture = std::move(pixels);
-  if (width != nullptr) *width = info.width;
-  if (height != nullptr) *height = static_cast<int32_t>(layout.rows);
+  if (width != nullptr) *width = static_cast<int32_t>(bitmap.layout.width);
+  if (height != nullptr) *height = static_cast<int32_t>(bitmap.layout.rows);
   return 1;
 }
 

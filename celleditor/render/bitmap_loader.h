@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "celldata/bitmap8.h"
+
 namespace celleditor {
 
 // A converted palette: 0xAARRGGBB per entry. Index 255 and every black entry are 0
@@ -16,6 +18,23 @@ using Palette = std::array<uint32_t, 256>;
 // Reads the palette of the bitmap `fileName` into `palette`. 1 on success, 0 otherwise
 // (palette then unchanged).
 int GetPallet(const char* fileName, Palette* palette);
+
+// A bitmap as its file stores it: the rows and their layout, with its palette converted.
+struct IndexedBitmap {
+  bitmap8::RowLayout layout;
+  bitmap8::RowBlock rows;
+  Palette palette{};
+
+  // The indices of picture row y (0 is the top row), width of them.
+  const uint8_t* Row(uint64_t y) const {
+    return rows.get() + (layout.topRowFirst ? y : layout.rows - 1 - y) * layout.stride;
+  }
+};
+
+// Load256Bitmapbits without the conversion to 32 bits: the same reads, the same lines and
+// the same result, the picture left as indices for a caller that converts it straight into
+// another format. On failure `bitmap` is left as it was.
+int ReadIndexedBitmap(IndexedBitmap* bitmap, const char* fileName, const char* paletteFileName);
 
 // Reads the 8-bit bitmap `fileName` as width x height 32-bit values, top row first, each
 // row exactly width values long. The colours come from the palette of `paletteFileName`, or
