@@ -40,7 +40,7 @@ constexpr uint32_t kCyanBackground = 0xFF00F0F0u;
 // The background radios' choice, kept here and cleared to by the renderer.
 void SetClearColor(uint32_t colour) {
   editorState.clearColor = colour;
-  if (directDraw != nullptr) directDraw->clearColor = colour;
+  if (CDirectDraw* renderer = PreviewRenderer()) renderer->clearColor = colour;
 }
 
 void SetBackground(uint32_t colour) {
@@ -147,9 +147,7 @@ int WinMain() {
   InitTables(cells, rects, hitSets, names);
   ui::RunDialog(resources::kCellEditorMain, nullptr, &MainDialogProc);
   // The renderer goes after the dialog has gone: its textures, the device, the 3D object.
-  delete directDraw;
-  directDraw = nullptr;
-  for (TextureDiv*& slot : bitmapTextures) slot = nullptr;
+  ReleasePreviewRenderer();
   cellFileOwner = nullptr;
   editorState.dialog = nullptr;
   editorState.preview = nullptr;

@@ -8,15 +8,15 @@
 
 #include "celldata/cell_file.h"
 #include "celleditor/bitmaps.h"
+#include "celleditor/preview_window.h"
+#include "celleditor/render/bitmap_loader.h"
 #include "celleditor/render/renderer.h"
 #include "platform/program/program_main.h"
 #include "platform/ui/transcript.h"
 #include "tests/celleditor_render/bitmap_image.h"
 #include "tests/support/temp_dir.h"
 
-// The editor state, the document and the bitmap slots.
-using namespace celleditor;
-
+namespace celleditor {
 namespace {
 
 std::string Debug(const std::string& text) { return "debug " + ui::Quote(text) + "\n"; }
@@ -27,23 +27,6 @@ std::string Lines(const std::string& script, ui::ProgramEntry entry) {
   const std::string exit = "exit 0\n";
   if (t.ends_with(exit)) t.resize(t.size() - exit.size());
   return t;
-}
-
-// A renderer as InitRenderer leaves it, on a device without a window.
-void MakeRenderer(CDirectDraw* dd) {
-  ASSERT_TRUE(gfx3d::Succeeded(gfx3d::System::Create(&dd->d3d)));
-  gfx3d::PresentParameters params;
-  params.backBufferWidth = 64;
-  params.backBufferHeight = 64;
-  params.backBufferFormat = gfx3d::Format::X8R8G8B8;
-  params.enableAutoDepthStencil = true;
-  params.autoDepthStencilFormat = gfx3d::Format::D16;
-  ASSERT_TRUE(gfx3d::Succeeded(dd->d3d->CreateDevice(nullptr, params, &dd->device)));
-  gfx3d::Caps caps;
-  ASSERT_TRUE(gfx3d::Succeeded(dd->d3d->GetCaps(&caps)));
-  dd->maxTextureWidth = caps.maxTextureWidth;
-  dd->maxTextureHeight = caps.maxTextureHeight;
-  dd->ready = 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,8 +158,9 @@ int CopyWhole() { return CopyInto(0, 0, 0, 0); }
 class CopyTest : public testing::Test {
  protected:
   void SetUp() override {
-    MakeRenderer(&renderer_);
-    testRenderer = &renderer_;
+    renderer_ = MakeWindowlessRenderer(64, 64);
+    ASSERT_NE(renderer_, nullptr);
+    testRenderer = renderer_.get();
     // 10 x 6: pixel (x, y) is 0xC0 + y, 0x10 x x, 0x40, 0x80 + x, except three test colours
     // in the top row.
     testWidth = 10;
@@ -200,7 +184,7 @@ class CopyTest : public testing::Test {
     return value;
   }
 
-  CDirectDraw renderer_;
+  std::unique_ptr<CDirectDraw> renderer_;
 };
 
 struct FormatCase {
@@ -329,15 +313,15 @@ TextureDiv* loaded = nullptr;
 class LoadTest : public testing::Test {
  protected:
   void SetUp() override {
-    renderer_ = std::make_unique<CDirectDraw>();
-    MakeRenderer(renderer_.get());
-    testRenderer = renderer_.get();
+    owned_ = MakeWindowlessRenderer(64, 64);
+    ASSERT_NE(owned_, nullptr);
+    renderer_ = owned_.get();
+    testRenderer = renderer_;
     loaded = nullptr;
   }
   void TearDown() override {
     testRenderer = nullptr;
-    directDraw = nullptr;
-    bitmapTextures.fill(nullptr);
+    ReleasePreviewRenderer();
   }
   std::string Run(const std::string& script, ui::ProgramEntry entry) {
     const std::string t = Lines(script, entry);
@@ -356,7 +340,9 @@ class LoadTest : public testing::Test {
     return used;
   }
 
-  std::unique_ptr<CDirectDraw> renderer_;
+  // The renderer made for the test until it is handed to the preview.
+  std::unique_ptr<CDirectDraw> owned_;
+  CDirectDraw* renderer_ = nullptr;
   TempDir dir_;
 };
 
@@ -428,6 +414,71 @@ TEST_F(LoadTest, FailuresWriteTheirLinesAndLeaveTheRecordFree) {
   EXPECT_EQ(loaded, nullptr);
 }
 
+// The tiles' bytes, rows packed.
+std::vector<uint8_t> TileBytes(gfx3d::Texture* texture) {
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  gfx3d::SurfaceDesc desc;
+  gfx3d::LockedRect locked;
+  if (!gfx3d::Succeeded(texture->GetSurfaceLevel(0, &surface)) ||
+      !gfx3d::Succeeded(surface->GetDesc(&desc)) || !gfx3d::Succeeded(surface->LockRect(&locked)))
+    return {};
+  std::vector<uint8_t> bytes;
+  const size_t row = size_t{desc.width} * gfx3d::TexelBytes(desc.format);
+  for (uint32_t y = 0; y < desc.height; ++y) {
+    const uint8_t* start = static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch;
+    bytes.insert(bytes.end(), start, start + row);
+  }
+  surface->UnlockRect();
+  return bytes;
+}
+
+int differentTiles = -1;
+// Loads the bitmap, and copies Load256Bitmapbits's picture with CopyBB2TS into a fresh
+// texture of each tile's size: the two must agree byte for byte.
+int LoadAndCompareEntry() {
+  differentTiles = -1;
+  loaded = testRenderer->LoadTextureDiv(loadPath.c_str(), nullptr);
+  std::vector<uint32_t> picture;
+  int32_t width = 0, height = 0;
+  if (loaded == nullptr || !Load256Bitmapbits(&picture, &width, &height, loadPath.c_str(), nullptr))
+    return 1;
+  differentTiles = 0;
+  for (uint32_t r = 0; r < loaded->rows; ++r) {
+    for (uint32_t c = 0; c < loaded->columns; ++c) {
+      std::unique_ptr<gfx3d::Texture> reference;
+      testRenderer->device->CreateTexture(loaded->tileWidth[c], loaded->tileHeight[r], 1,
+                                          testRenderer->textureFormat, &reference);
+      CDirectDraw::CopyBB2TS(picture, static_cast<uint32_t>(width), loaded->tileX[c],
+                             loaded->tileY[r], reference.get(), 0, 0);
+      const std::vector<uint8_t> tile = TileBytes(loaded->tiles[r * loaded->columns + c].get());
+      differentTiles += tile.empty() || tile != TileBytes(reference.get());
+    }
+  }
+  return 0;
+}
+
+// The load goes from the file's indices straight to the tiles' format; its texels are those
+// of the picture copied pixel by pixel, in every format and either row order.
+TEST_F(LoadTest, TilesHoldTheTexelsOfThePictureInEveryFormat) {
+  renderer_->maxTextureWidth = renderer_->maxTextureHeight = 64;
+  for (const int32_t height : {70, -70}) {
+    BitmapImage image = Gradient(150, height < 0 ? -height : height);
+    image.height = height;
+    image.palette[7] = 0x00FF00FF;
+    image.palette[9] = 0xFF000000;
+    dir_.Write("image1.bmp", image.Bytes());
+    loadPath = dir_.File("image1.bmp");
+    for (const int format : {21, 23, 25, 26, 29}) {
+      SCOPED_TRACE(testing::Message() << height << " format " << format);
+      EXPECT_EQ(Run("gfx format " + std::to_string(format) + "\n", LoadAndCompareEntry), "");
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->columns * loaded->rows, 6u);
+      EXPECT_EQ(differentTiles, 0);
+      CDirectDraw::ReleaseTextureDiv(loaded);
+    }
+  }
+}
+
 // Tiles that cannot be created stay null; a tile whose copy fails keeps the record in use.
 TEST_F(LoadTest, TileFailuresKeepTheRecord) {
   dir_.Write("image1.bmp", Gradient(100, 50).Bytes());
@@ -461,7 +512,7 @@ TEST_F(LoadTest, ReloadFillsTheTwelveSlotsAndReusesTheirRecords) {
   EXPECT_EQ(Run("", Reload), "");  // no renderer: nothing loaded
   EXPECT_EQ(reloadResult, 0);
   EXPECT_EQ(UsedRecords(), 0);
-  directDraw = renderer_.get();
+  SetPreviewRenderer(std::move(owned_));
   const std::string lines = Debug("CDirectDraw::GetPallet : ") + Debug("$DIR/image5.bmp") +
                             Debug("が開けませんでした。\n") +
                             Debug("※CDirectDraw::Load256Bitmapbits パレット取得に失敗\n") +
@@ -489,4 +540,31 @@ TEST_F(LoadTest, ReloadFillsTheTwelveSlotsAndReusesTheirRecords) {
   EXPECT_EQ(UsedRecords(), 11);
 }
 
+// The slots point into the renderer's records: releasing it, or putting another in its
+// place, empties them, so none is left pointing into a renderer that has gone.
+TEST_F(LoadTest, ReleasingTheRendererEmptiesTheSlots) {
+  for (int i = 1; i <= 12; ++i)
+    dir_.Write("image" + std::to_string(i) + ".bmp", Gradient(i, 3).Bytes());
+  dataFolder = dir_.path().string() + "/";
+  SetPreviewRenderer(std::move(owned_));
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replaced" : "released");
+    EXPECT_EQ(Run("", Reload), "");
+    ASSERT_EQ(reloadResult, 1);
+    for (const TextureDiv* slot : bitmapTextures) ASSERT_NE(slot, nullptr);
+    if (replace) {
+      SetPreviewRenderer(MakeWindowlessRenderer(64, 64));
+    } else {
+      PreviewRenderer()->ReleaseRenderer();  // the object stays, its records are freed
+      for (const TextureDiv* slot : bitmapTextures) EXPECT_EQ(slot, nullptr);
+      SetPreviewRenderer(MakeWindowlessRenderer(64, 64));
+    }
+    for (const TextureDiv* slot : bitmapTextures) EXPECT_EQ(slot, nullptr);
+  }
+  ReleasePreviewRenderer();
+  EXPECT_EQ(PreviewRenderer(), nullptr);
+  EXPECT_FALSE(RendererReady());
+}
+
 }  // namespace
+}  // namespace celleditor

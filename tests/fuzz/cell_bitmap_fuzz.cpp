@@ -7,6 +7,8 @@
 #include "celleditor/render/bitmap_loader.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace celleditor;
+
 namespace {
 
 constexpr size_t kHeadersBytes = 14 + 40;

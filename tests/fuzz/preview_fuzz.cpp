@@ -12,7 +12,6 @@
 #include "celleditor/editor_state.h"
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
-#include "tests/celleditor_render/windowless_device.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/preview_input.h"
 
@@ -53,22 +52,17 @@ struct Preview {
         baseBitmaps{ReadWhole(CELL_DEMO_DIR "/image1.bmp"),
                     ReadWhole(CELL_DEMO_DIR "/image2.bmp")} {
     FUZZ_CHECK(demoFile.size() == kCellFileBytes);
-    FUZZ_CHECK(MakeWindowlessDevice(dd));
-    gfx3d::Caps caps;
-    FUZZ_CHECK(gfx3d::Succeeded(dd.d3d->GetCaps(&caps)));
-    dd.maxTextureWidth = caps.maxTextureWidth;
-    dd.maxTextureHeight = caps.maxTextureHeight;
-    dd.UseDrawingStates();
-    dd.clearColor = 0xFF102030u;
-    dd.ready = 1;
+    renderer = MakeWindowlessRenderer(kPreviewWidth, kPreviewHeight);
+    FUZZ_CHECK(renderer != nullptr);
+    renderer->clearColor = 0xFF102030u;
     for (size_t i = 0; i < 2; ++i) {
       bitmapFiles[i].Fill(baseBitmaps[i].data(), baseBitmaps[i].size());
-      baseTiles[i] = dd.LoadTextureDiv(bitmapFiles[i].path().c_str(), nullptr);
+      baseTiles[i] = renderer->LoadTextureDiv(bitmapFiles[i].path().c_str(), nullptr);
       FUZZ_CHECK(baseTiles[i] != nullptr);
     }
   }
 
-  CDirectDraw dd;
+  std::unique_ptr<CDirectDraw> renderer;
   std::vector<uint8_t> demoFile, blankFile;
   std::vector<uint8_t> baseBitmaps[2];
   MemoryFile cellFile;
@@ -119,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < 2; ++i) {
     if (bitmapChanged[i]) {
       preview.bitmapFiles[i].Fill(bitmaps[i].data(), bitmaps[i].size());
-      ownTiles[i] = preview.dd.LoadTextureDiv(preview.bitmapFiles[i].path().c_str(), nullptr);
+      ownTiles[i] = preview.renderer->LoadTextureDiv(preview.bitmapFiles[i].path().c_str(), nullptr);
       bitmapTextures[i] = ownTiles[i];
     } else {
       bitmapTextures[i] = preview.baseTiles[i];
@@ -138,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   before.cells = cells;
   before.rects = rects;
   before.hitSets = hitSets;
-  DrawPreviewFrame(preview.dd);
+  DrawPreviewFrame(*preview.renderer);
   FUZZ_CHECK(std::memcmp(&before.cells, &cells, sizeof cells) == 0);
   FUZZ_CHECK(std::memcmp(&before.rects, &rects, sizeof rects) == 0);
   FUZZ_CHECK(std::memcmp(&before.hitSets, &hitSets, sizeof hitSets) == 0);

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(slot.pixels != nullptr);
   FUZZ_CHECK(header.width > 0 && header.height > 0);
   FUZZ_CHECK(header.bitsPerPixel == 8 && header.compression == 0);
-  FUZZ_CHECK(header.coloursUsed >= 1 && header.coloursUsed <= kPaletteEntries);
+  FUZZ_CHECK(header.coloursUsed >= 1 && header.coloursUsed <= bitmap8::kPaletteEntries);
   const uint8_t* black = slot.info.colours[255];
   FUZZ_CHECK(black[0] == 0 && black[1] == 0 && black[2] == 0);
 
