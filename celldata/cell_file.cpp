@@ -31,23 +31,6 @@ const std::vector<ui::FileFilter>& CellFileFilters() {
   return filters;
 }
 
-const char* SaveFailureText(int code) {
-  switch (code) {
-    case 1:
-      return "ファイルオープンに失敗";
-    case 2:
-      return "書き込み失敗(2)";
-    case 3:
-      return "書き込み失敗(3)";
-    case 4:
-      return "書き込み失敗(4)";
-    case 5:
-      return "書き込み失敗(5)";
-    default:
-      return "書き込み失敗(6)";
-  }
-}
-
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsSeparator(char c) {
@@ -92,6 +75,23 @@ int WriteCellDataFile(const std::string& path, const CellTable& cells, const Rec
   if (!file.Write(hitSets.data(), sizeof hitSets)) return 6;
   if (!file.Commit()) return 6;
   return 0;
+}
+
+const char* SaveFailureText(int code) {
+  switch (code) {
+    case 1:
+      return "ファイルオープンに失敗";
+    case 2:
+      return "書き込み失敗(2)";
+    case 3:
+      return "書き込み失敗(3)";
+    case 4:
+      return "書き込み失敗(4)";
+    case 5:
+      return "書き込み失敗(5)";
+    default:
+      return "書き込み失敗(6)";
+  }
 }
 
 int OpenCellDataFile(CellTable& cells, RectTable& rects, HitSetTable& hitSets,

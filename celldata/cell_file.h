@@ -38,6 +38,9 @@ int ReadCellDataFile(const std::string& path, CellTable& cells, RectTable& rects
 int WriteCellDataFile(const std::string& path, const CellTable& cells, const RectTable& rects,
                       const HitSetTable& hitSets, const CellNameTable* names);
 
+// The message SaveCellDataFile shows for a code 1..6 of WriteCellDataFile.
+const char* SaveFailureText(int code);
+
 // The open dialog, the read, "読込に失敗しました" on failure; sets dataFolder. 1 when loaded.
 int OpenCellDataFile(CellTable& cells, RectTable& rects, HitSetTable& hitSets,
                      CellNameTable* names);

@@ -2,6 +2,7 @@
 // commands that edit the current cell.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/ui/ui.h"
@@ -24,6 +25,8 @@ void RefreshCellView();
 // Dialog 101's paint: the current layer's RECT# between "<" and ">".
 void PaintRectNumber();
 void CenterOnDesktop();
+// The preview's clear colour (0xAARRGGBB) for a background radio's id, 0 for any other id.
+uint32_t BackgroundColour(int id);
 
 // ---- Navigation
 

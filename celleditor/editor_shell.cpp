@@ -32,7 +32,14 @@ constexpr int kHitButtons[] = {kIdOverlap0, kIdOverlap1, kIdOverlap2, kIdHurt0, 
 
 constexpr uint32_t kWhiteBackground = 0xFFF0F0F0u;
 
-// The background radio's colour, 0 for any other id.
+// The background radios' choice, kept here and cleared to by the renderer.
+void SetClearColor(uint32_t colour) {
+  editorState.clearColor = colour;
+  if (directDraw != nullptr) directDraw->clearColor = colour;
+}
+
+}  // namespace
+
 uint32_t BackgroundColour(int id) {
   switch (id) {
     case kIdBackgroundWhite:
@@ -47,14 +54,6 @@ uint32_t BackgroundColour(int id) {
       return 0;
   }
 }
-
-// The background radios' choice, kept here and cleared to by the renderer.
-void SetClearColor(uint32_t colour) {
-  editorState.clearColor = colour;
-  if (directDraw != nullptr) directDraw->clearColor = colour;
-}
-
-}  // namespace
 
 int WinMain() {
   InitTables(cells, rects, hitSets, names);
