@@ -16,6 +16,7 @@
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
 
+namespace celleditor {
 namespace {
 
 void PutWord(std::string& bytes, size_t at, uint32_t value) {
@@ -66,32 +67,21 @@ struct ScratchFolder {
   std::string path;
 };
 
-// The preview's renderer on a device without a window, in InitRenderer's drawing states.
+// The preview's renderer on a device without a window, released with the slots that point
+// into it at the end of the run.
 struct BenchRenderer {
-  BenchRenderer() {
-    previewWidth = 480;
-    previewHeight = 360;
-    if (!gfx3d::Succeeded(gfx3d::System::Create(&dd.d3d))) std::abort();
-    gfx3d::PresentParameters params;
-    params.backBufferWidth = 480;
-    params.backBufferHeight = 360;
-    params.backBufferFormat = gfx3d::Format::X8R8G8B8;
-    params.enableAutoDepthStencil = true;
-    params.autoDepthStencilFormat = gfx3d::Format::D16;
-    if (!gfx3d::Succeeded(dd.d3d->CreateDevice(nullptr, params, &dd.device))) std::abort();
-    gfx3d::Caps caps;
-    dd.d3d->GetCaps(&caps);
-    dd.maxTextureWidth = caps.maxTextureWidth;
-    dd.maxTextureHeight = caps.maxTextureHeight;
-    dd.UseDrawingStates();
-    dd.ready = 1;
-    directDraw = &dd;
+  BenchRenderer() = default;
+  BenchRenderer(const BenchRenderer&) = delete;
+  BenchRenderer& operator=(const BenchRenderer&) = delete;
+  ~BenchRenderer() { ReleasePreviewRenderer(); }
+
+  static CDirectDraw& Install() {
+    SetPreviewRenderer(MakeWindowlessRenderer(480, 360));
+    if (!RendererReady()) std::abort();
+    PreviewRenderer()->LendRecords(&bitmapTextures);
+    return *PreviewRenderer();
   }
-  ~BenchRenderer() {
-    bitmapTextures.fill(nullptr);
-    directDraw = nullptr;
-  }
-  CDirectDraw dd;
+  CDirectDraw& dd = Install();
 };
 
 // Cells 10, 11 and 12 linked, the middle one current; each of eight layers shows a 128 x 128
@@ -158,5 +148,6 @@ void BM_CharacterLoad(benchmark::State& state) {
 BENCHMARK(BM_CharacterLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace celleditor
 
 BENCHMARK_MAIN();

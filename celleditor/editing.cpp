@@ -15,6 +15,7 @@
 #include "resources/celleditor_dialogs.h"
 
 using namespace resources::celleditor;
+using namespace celleditor;  // the preview and its renderer
 
 namespace {
 

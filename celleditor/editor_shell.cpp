@@ -17,6 +17,7 @@
 #include "resources/celleditor_dialogs.h"
 
 using namespace resources::celleditor;
+using namespace celleditor;  // the preview and its renderer
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr uint32_t kWhiteBackground = 0xFFF0F0F0u;
 // The background radios' choice, kept here and cleared to by the renderer.
 void SetClearColor(uint32_t colour) {
   editorState.clearColor = colour;
-  if (directDraw != nullptr) directDraw->clearColor = colour;
+  if (CDirectDraw* renderer = PreviewRenderer()) renderer->clearColor = colour;
 }
 
 }  // namespace
@@ -59,9 +60,7 @@ int WinMain() {
   InitTables(cells, rects, hitSets, names);
   ui::RunDialog(resources::kCellEditorMain, nullptr, &MainDialogProc);
   // The renderer goes after the dialog has gone: its textures, the device, the 3D object.
-  delete directDraw;
-  directDraw = nullptr;
-  for (TextureDiv*& slot : bitmapTextures) slot = nullptr;
+  ReleasePreviewRenderer();
   cellFileOwner = nullptr;
   editorState.dialog = nullptr;
   editorState.preview = nullptr;

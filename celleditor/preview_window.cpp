@@ -10,14 +10,21 @@
 #include "celleditor/render/renderer.h"
 #include "platform/ui/draw.h"
 
+namespace celleditor {
+
 PreviewDrag previewDrag;
 
 namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 360;
+// Half the length of the axes through the cell origin, in cell pixels: past the preview's
+// edges at every zoom.
+constexpr int32_t kAxisHalf = 999;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBlack = 0xFF000000u;
+
+std::unique_ptr<CDirectDraw> previewRenderer;
 
 // One pixel of scale drag: 1.001 and its single-precision reciprocal.
 const float kScaleUp = std::bit_cast<float>(0x3F8020C5u);
@@ -180,8 +187,8 @@ class BandPen {
 // What one frame shows between the camera and the present.
 void DrawPreviewContents(CDirectDraw& dd) {
   const EditorState& s = editorState;
-  dd.DrawLine(0, -999, 0, 999, kBlack);
-  dd.DrawLine(-999, 0, 999, 0, kBlack);
+  dd.DrawLine(0, -kAxisHalf, 0, kAxisHalf, kBlack);
+  dd.DrawLine(-kAxisHalf, 0, kAxisHalf, 0, kBlack);
   const bool rectMode = s.editMode == CellEditMode::Rect;
   const bool centerMode = s.editMode == CellEditMode::Center;
   const uint32_t cell = static_cast<uint32_t>(s.currentCell);
@@ -216,11 +223,9 @@ ui::Window* CreatePreviewWindow(ui::Window* dialog) {
 intptr_t PreviewWndProc(ui::Window* window, const ui::Message& message) {
   switch (message.type) {
     case ui::MessageType::Create:
-      previewWidth = kWidth;
-      previewHeight = kHeight;
       // Without a renderer the preview shows its white background only.
-      directDraw = new (std::nothrow) CDirectDraw;
-      if (directDraw != nullptr) directDraw->InitRenderer(window);
+      SetPreviewRenderer(std::unique_ptr<CDirectDraw>(new (std::nothrow) CDirectDraw));
+      if (previewRenderer) previewRenderer->InitRenderer(window, kWidth, kHeight);
       return 0;
     case ui::MessageType::Destroy:
       return 0;
@@ -241,6 +246,17 @@ intptr_t PreviewWndProc(ui::Window* window, const ui::Message& message) {
   }
 }
 
+CDirectDraw* PreviewRenderer() { return previewRenderer.get(); }
+
+bool RendererReady() { return previewRenderer && previewRenderer->ready == 1; }
+
+std::unique_ptr<CDirectDraw> SetPreviewRenderer(std::unique_ptr<CDirectDraw> renderer) {
+  previewRenderer.swap(renderer);
+  return renderer;
+}
+
+void ReleasePreviewRenderer() { previewRenderer.reset(); }
+
 void InvalidatePreview() { ui::Invalidate(editorState.preview, nullptr, true); }
 
 void PaintPreview(ui::Window* window) {
@@ -248,7 +264,7 @@ void PaintPreview(ui::Window* window) {
   previewDrag.bandShown = false;
   { ui::PaintContext paint(window); }
   if (!RendererReady()) return;  // the erase has filled the window with its background
-  DrawPreviewFrame(*directDraw);
+  DrawPreviewFrame(*previewRenderer);
 }
 
 void DrawPreviewFrame(CDirectDraw& dd) {
@@ -283,3 +299,5 @@ void DrawBandLine(ui::Window* window, int x0, int y0, int x1, int y1) {
   dc.MoveTo(x0, y0);
   dc.LineTo(x1, y1);
 }
+
+}  // namespace celleditor

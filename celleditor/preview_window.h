@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/ui/ui.h"
+
+namespace celleditor {
+
+class CDirectDraw;
 
 // The gesture under way and the band on the screen, in preview pixels.
 struct PreviewDrag {
@@ -16,22 +21,31 @@ struct PreviewDrag {
 
 extern PreviewDrag previewDrag;
 
-// The size of the preview, set when the window is created.
-extern int previewWidth;
-extern int previewHeight;
-
 // The cell origin lies on this preview pixel at every zoom.
 inline constexpr int kPreviewOriginX = 240;
 inline constexpr int kPreviewOriginY = 240;
 
 // Creates the (hidden) preview window in the dialog and keeps it as editorState.preview.
+// The window's creation makes the preview's renderer, which stays until released.
 ui::Window* CreatePreviewWindow(ui::Window* dialog);
+
+// The preview's renderer, null when there is none.
+CDirectDraw* PreviewRenderer();
+// A renderer that painting and loading may use.
+bool RendererReady();
+// Puts `renderer` in the preview's place and hands back the one that was there. The window
+// puts its own there; tests, the benchmark and the command line put one made without a
+// window (MakeWindowlessRenderer).
+std::unique_ptr<CDirectDraw> SetPreviewRenderer(std::unique_ptr<CDirectDraw> renderer);
+// Releases the preview's renderer: the bitmap slots it lent records to are emptied, then its
+// textures, device and 3D object go.
+void ReleasePreviewRenderer();
+
 intptr_t PreviewWndProc(ui::Window* window, const ui::Message& message);
 // Queues a new frame of the whole preview, erased first.
 void InvalidatePreview();
 // The preview's paint: with a ready renderer one frame (clear, camera, contents, present).
 void PaintPreview(ui::Window* window);
-class CDirectDraw;
 // One frame of the editor's state: clear, camera for the zoom, contents, present.
 void DrawPreviewFrame(CDirectDraw& renderer);
 
@@ -41,3 +55,5 @@ ui::Rect GetBandRect();
 // restores them.
 void DrawBandRect(ui::Window* window, int x0, int y0, int x1, int y1);
 void DrawBandLine(ui::Window* window, int x0, int y0, int x1, int y1);
+
+}  // namespace celleditor

@@ -8,9 +8,10 @@
 #include "celldata/input_file.h"
 #include "platform/ui/ui.h"
 
+namespace celleditor {
 namespace {
 
-constexpr std::string_view kPalletPrefix = "CDirectDraw::GetPallet : ";
+constexpr std::string_view kPalettePrefix = "CDirectDraw::GetPallet : ";
 constexpr std::string_view kLoadPrefix = "CDirectDraw::Load256Bitmapbits : ";
 
 constexpr size_t kFileHeaderSize = 14;
@@ -106,23 +107,23 @@ bool CheckColourCount(const InfoHeader& info, std::string_view prefix) {
 
 int GetPallet(const char* fileName, Palette* palette) {
   if (fileName == nullptr) {
-    Report(kPalletPrefix, "ファイル名がNULLとはどういうことだ？\n");
+    Report(kPalettePrefix, "ファイル名がNULLとはどういうことだ？\n");
     return 0;
   }
   if (palette == nullptr) {
-    Report(kPalletPrefix, "パレットがNULLとはどういうことだ？\n");
+    Report(kPalettePrefix, "パレットがNULLとはどういうことだ？\n");
     return 0;
   }
   uint8_t entries[kPaletteEntries * 4] = {};  // blue, green, red, reserved
   {
-    const std::unique_ptr<InputFile> file = Open(kPalletPrefix, fileName);
+    const std::unique_ptr<InputFile> file = Open(kPalettePrefix, fileName);
     if (file == nullptr) return 0;
     InfoHeader info;
-    if (!ReadFileHeader(*file, kPalletPrefix)) return 0;
-    if (!ReadInfoHeader(*file, kPalletPrefix, &info)) return 0;
-    if (!CheckColourCount(info, kPalletPrefix)) return 0;
+    if (!ReadFileHeader(*file, kPalettePrefix)) return 0;
+    if (!ReadInfoHeader(*file, kPalettePrefix, &info)) return 0;
+    if (!CheckColourCount(info, kPalettePrefix)) return 0;
     if (!file->ReadFully(entries, size_t{info.coloursUsed} * 4)) {
-      Report(kPalletPrefix, "ファイルの読み込みに失敗(3)\n");
+      Report(kPalettePrefix, "ファイルの読み込みに失敗(3)\n");
       return 0;
     }
   }
@@ -199,3 +200,5 @@ int Load256Bitmapbits(std::vector<uint32_t>* picture, int32_t* width, int32_t* h
   if (height != nullptr) *height = static_cast<int32_t>(rows);
   return 1;
 }
+
+}  // namespace celleditor

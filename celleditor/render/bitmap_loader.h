@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace celleditor {
+
 // A converted palette: 0xAARRGGBB per entry. Index 255 and every black entry are 0
 // (transparent black), every other colour has alpha 255.
 using Palette = std::array<uint32_t, 256>;
@@ -30,3 +32,5 @@ inline constexpr uint64_t kMaxRowBytes = uint64_t{64} << 20;
 // none of the renderer's state, so it lives here as a plain function.
 int Load256Bitmapbits(std::vector<uint32_t>* picture, int32_t* width, int32_t* height,
                       const char* fileName, const char* paletteFileName);
+
+}  // namespace celleditor

@@ -6,6 +6,7 @@
 
 #include "celleditor/render/renderer.h"
 
+namespace celleditor {
 namespace {
 
 constexpr float kDegree = 0.017453292f;
@@ -16,9 +17,12 @@ constexpr uint32_t kAttack = 0xFF0000FFu;
 constexpr uint32_t kOverlap = 0xFFFF0000u;
 constexpr uint32_t kHurt = 0xFFFFFF00u;
 constexpr uint32_t kCenterMark = 0xFF00FF00u;
+// Half the side of the centre mark's square, in cell pixels.
+constexpr int32_t kCenterMarkHalf = 20;
+// The last cell number: a run of linked cells ends there whatever its flags say.
+constexpr uint32_t kLastCell = static_cast<uint32_t>(kTableEntries) - 1;
 
-float K() { return 2.0f / static_cast<float>(previewHeight); }
-float F(int64_t v) { return static_cast<float>(v); }
+float AsFloat(int64_t v) { return static_cast<float>(v); }
 
 gfx3d::Matrix Move(float x, float y) { return gfx3d::Translation(x, y, 0); }
 
@@ -26,11 +30,11 @@ gfx3d::Matrix Move(float x, float y) { return gfx3d::Translation(x, y, 0); }
 // then moves to (x, y).
 gfx3d::Matrix CellTransform(CDirectDraw& dd, const CellDef& cell, int32_t x, int32_t y,
                             int32_t angle, bool mirrorX, bool mirrorY, float scaleX, float scaleY) {
-  const float k = K();
-  const float cx = F(cell.centerX) * k;
-  const float cy = F(cell.centerY) * k;
-  gfx3d::Matrix m =
-      Move(-cx, -cy) * gfx3d::Scaling(scaleX, scaleY, 1) * gfx3d::RotationZ(F(angle) * kDegree);
+  const float k = dd.PixelScale();
+  const float cx = AsFloat(cell.centerX) * k;
+  const float cy = AsFloat(cell.centerY) * k;
+  gfx3d::Matrix m = Move(-cx, -cy) * gfx3d::Scaling(scaleX, scaleY, 1) *
+                    gfx3d::RotationZ(AsFloat(angle) * kDegree);
   if (mirrorY) {
     dd.mirrorPlaneY.d = 0;
     m = m * gfx3d::Reflection(dd.mirrorPlaneY);
@@ -40,7 +44,7 @@ gfx3d::Matrix CellTransform(CDirectDraw& dd, const CellDef& cell, int32_t x, int
     dd.mirrorPlaneX.d = 0;
     m = m * gfx3d::Reflection(dd.mirrorPlaneX);
   }
-  return m * Move(F(x) * k, F(y) * k);
+  return m * Move(AsFloat(x) * k, AsFloat(y) * k);
 }
 
 void DrawRectOutline(CDirectDraw& dd, const HitRect& r, uint32_t colour) {
@@ -69,16 +73,16 @@ void CDirectDraw::DrawCell(int highlightLayer, const BitmapTable* bitmaps,
   const gfx3d::Matrix cellWorld = MultiplyWorld(
       CellTransform(*this, cell, x, y, angle, mirrorX, mirrorY, scaleX, scaleY), false, false);
   const uint32_t base = main ? kMainCell : kLinkedCell;
-  const float k = K();
+  const float k = PixelScale();
   for (int i = 0; i < kLayers; ++i) {
     const CellPart& part = cell.parts[i];
     if (static_cast<uint32_t>(part.rect) >= static_cast<uint32_t>(kTableEntries)) continue;
     const RectDef& rect = (*rectTable)[static_cast<uint32_t>(part.rect)];
-    const float rx = F(rect.centerX) * k;
-    const float ry = F(rect.centerY) * k;
+    const float rx = AsFloat(rect.centerX) * k;
+    const float ry = AsFloat(rect.centerY) * k;
     const gfx3d::Matrix layer = Move(-rx, -ry) * gfx3d::Scaling(part.scaleX, part.scaleY, 1) *
-                                gfx3d::RotationZ(F(part.angle) * kDegree) * Move(rx, ry) *
-                                Move(F(part.x) * k, F(part.y) * k);
+                                gfx3d::RotationZ(AsFloat(part.angle) * kDegree) * Move(rx, ry) *
+                                Move(AsFloat(part.x) * k, AsFloat(part.y) * k);
     const gfx3d::Matrix layerWorld = MultiplyWorld(layer, false, true);
     const uint32_t colour = (main && i == highlightLayer) || allBright ? kBright : base;
     if (static_cast<uint32_t>(rect.bitmap) < bitmaps->size()) {
@@ -89,7 +93,7 @@ void CDirectDraw::DrawCell(int highlightLayer, const BitmapTable* bitmaps,
     world = layerWorld;
   }
   world = cellWorld;
-  if (withSuccessors && cellNumber < 1023 && (cell.linkFlags & kLinkNext)) {
+  if (withSuccessors && cellNumber < kLastCell && (cell.linkFlags & kLinkNext)) {
     DrawCell(highlightLayer, bitmaps, cellTable, rectTable, cellNumber + 1, x, y, depth, angle,
              mirrorX, mirrorY, scaleX, scaleY, false, true, allBright);
   }
@@ -107,7 +111,7 @@ void CDirectDraw::DrawBitmapRect(const TextureDiv* div, int32_t x, int32_t y, in
   if (div == nullptr || !device) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  const float k = K();
+  const float k = PixelScale();
   const uint32_t ux1 = static_cast<uint32_t>(x1), ux2 = static_cast<uint32_t>(x2);
   const uint32_t uy1 = static_cast<uint32_t>(y1), uy2 = static_cast<uint32_t>(y2);
   const uint32_t rows = std::min(div->rows, kMaxTilesPerAxis);
@@ -121,29 +125,29 @@ void CDirectDraw::DrawBitmapRect(const TextureDiv* div, int32_t x, int32_t y, in
       if (!(X <= ux2 && X + W >= ux1 && Y <= uy2 && Y + H >= uy1)) continue;
       if (W == 0 || H == 0) continue;
       const int64_t left64 = static_cast<int64_t>(X), top64 = static_cast<int64_t>(Y);
-      const float left = left64 < x1 ? F(x1 - left64) : 0.0f;
-      const float right = left64 + W > x2 ? F(left64 + W - x2) : 0.0f;
-      const float top = top64 < y1 ? F(y1 - top64) : 0.0f;
-      const float bottom = top64 + H > y2 ? F(top64 + H - y2) : 0.0f;
-      const float uL = left / F(W), uR = 1 - right / F(W);
-      const float vT = top / F(H), vB = 1 - bottom / F(H);
-      const float qw = (F(W) - left - right) * k;
-      const float qh = (F(H) - top - bottom) * k;
+      const float left = left64 < x1 ? AsFloat(x1 - left64) : 0.0f;
+      const float right = left64 + W > x2 ? AsFloat(left64 + W - x2) : 0.0f;
+      const float top = top64 < y1 ? AsFloat(y1 - top64) : 0.0f;
+      const float bottom = top64 + H > y2 ? AsFloat(top64 + H - y2) : 0.0f;
+      const float uL = left / AsFloat(W), uR = 1 - right / AsFloat(W);
+      const float vT = top / AsFloat(H), vB = 1 - bottom / AsFloat(H);
+      const float qw = (AsFloat(W) - left - right) * k;
+      const float qh = (AsFloat(H) - top - bottom) * k;
       const PreviewVertex strip[4] = {{0, 0, depth, colour, uL, vT},
                                       {0, qh, depth, colour, uL, vB},
                                       {qw, 0, depth, colour, uR, vT},
                                       {qw, qh, depth, colour, uR, vB}};
-      gfx3d::Matrix m =
-          Move(left64 < x1 ? 0.0f : F(left64 - x1) * k, top64 < y1 ? 0.0f : F(top64 - y1) * k);
+      gfx3d::Matrix m = Move(left64 < x1 ? 0.0f : AsFloat(left64 - x1) * k,
+                             top64 < y1 ? 0.0f : AsFloat(top64 - y1) * k);
       if (mirrorX) {
-        mirrorPlaneX.d = F(int64_t{x2} - x1) * k * 0.5f;
+        mirrorPlaneX.d = AsFloat(int64_t{x2} - x1) * k * 0.5f;
         m = m * gfx3d::Reflection(mirrorPlaneX);
       }
       if (mirrorY) {
-        mirrorPlaneY.d = F(int64_t{y2} - y1) * k * 0.5f;
+        mirrorPlaneY.d = AsFloat(int64_t{y2} - y1) * k * 0.5f;
         m = m * gfx3d::Reflection(mirrorPlaneY);
       }
-      m = m * gfx3d::Scaling(scaleX, scaleY, 1) * Move(F(x) * k, F(y) * k) * world;
+      m = m * gfx3d::Scaling(scaleX, scaleY, 1) * Move(AsFloat(x) * k, AsFloat(y) * k) * world;
       device->SetTransform(gfx3d::TransformState::World, m);
       device->SetTexture(0, div->tiles[index].get());
       device->SetVertexShader(gfx3d::kVertexFormat);
@@ -173,19 +177,23 @@ void CDirectDraw::DrawCenterMark(const CellTable* cellTable, uint32_t cellNumber
                                  int32_t y, bool mirrorX) {
   if (cellTable == nullptr || cellNumber >= static_cast<uint32_t>(kTableEntries)) return;
   const CellDef& cell = (*cellTable)[cellNumber];
-  const float k = K();
+  const float k = PixelScale();
   gfx3d::Matrix m = gfx3d::Matrix::Identity();
   if (mirrorX) {
     mirrorPlaneX.d = 0;
     m = gfx3d::Reflection(mirrorPlaneX);
   }
-  m = m * Move(F(cell.centerX) * k, F(cell.centerY) * k) * Move(F(x) * k, F(y) * k);
+  m = m * Move(AsFloat(cell.centerX) * k, AsFloat(cell.centerY) * k) *
+      Move(AsFloat(x) * k, AsFloat(y) * k);
   const gfx3d::Matrix previous = MultiplyWorld(m, false, false);
-  DrawLine(-20, 0, 20, 0, kCenterMark);
-  DrawLine(0, -20, 0, 20, kCenterMark);
-  DrawLine(-20, 20, 20, 20, kCenterMark);
-  DrawLine(-20, -20, 20, -20, kCenterMark);
-  DrawLine(20, -20, 20, 20, kCenterMark);
-  DrawLine(-20, -20, -20, 20, kCenterMark);
+  constexpr int32_t h = kCenterMarkHalf;
+  DrawLine(-h, 0, h, 0, kCenterMark);
+  DrawLine(0, -h, 0, h, kCenterMark);
+  DrawLine(-h, h, h, h, kCenterMark);
+  DrawLine(-h, -h, h, -h, kCenterMark);
+  DrawLine(h, -h, h, h, kCenterMark);
+  DrawLine(-h, -h, -h, h, kCenterMark);
   world = previous;
 }
+
+}  // namespace celleditor

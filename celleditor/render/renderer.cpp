@@ -1,20 +1,18 @@
 #include "celleditor/render/renderer.h"
 
+#include <algorithm>
+#include <new>
+
 #include "platform/ui/ui.h"
 
-int previewWidth = 0;
-int previewHeight = 0;
-CDirectDraw* directDraw = nullptr;
-
+namespace celleditor {
 namespace {
 
 constexpr float kFieldOfView = 1.5707963f;
 constexpr float kNear = 0.1f;
 constexpr float kFar = 100.0f;
 constexpr float kEyeRise = 0.33333334f;
-
-// World units per cell pixel.
-float PixelScale() { return 2.0f / static_cast<float>(previewHeight); }
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 void ErrorBox(ui::Window* owner, const char* text) {
   ui::MessageBox(owner, text, "", ui::Buttons::Ok, ui::Icon::Error);
@@ -28,9 +26,11 @@ void PlainBox(ui::Window* owner, const char* text) {
 
 CDirectDraw::~CDirectDraw() { ReleaseRenderer(); }
 
-void CDirectDraw::InitRenderer(ui::Window* window) {
+void CDirectDraw::InitRenderer(ui::Window* window, int width, int height) {
   using gfx3d::Succeeded;
   ready = 0;
+  this->width = width;
+  this->height = height;
   d3d.reset();
   device.reset();
   for (TextureDiv& div : textureDivs) div = TextureDiv{};
@@ -54,7 +54,6 @@ void CDirectDraw::InitRenderer(ui::Window* window) {
       presentParams.windowed = true;
       presentParams.backBufferWidth = 0;
       presentParams.backBufferHeight = 0;
-      deviceType = DeviceType::Hal;
       if (Succeeded(d3d->CreateDevice(window, presentParams, &device)) && device) {
         created = true;
       } else {
@@ -76,8 +75,34 @@ void CDirectDraw::InitRenderer(ui::Window* window) {
   maxTextureWidth = caps.maxTextureWidth;
   maxTextureHeight = caps.maxTextureHeight;
   UseDrawingStates();
-  clearColor = 0xFF000000u;
+  clearColor = kOpaqueBlack;
   ready = 1;
+}
+
+std::unique_ptr<CDirectDraw> MakeWindowlessRenderer(int width, int height) {
+  using gfx3d::Succeeded;
+  if (width <= 0 || height <= 0) return nullptr;
+  std::unique_ptr<CDirectDraw> dd(new (std::nothrow) CDirectDraw);
+  if (!dd) return nullptr;
+  dd->width = width;
+  dd->height = height;
+  if (!Succeeded(gfx3d::System::Create(&dd->d3d)) || !dd->d3d) return nullptr;
+  gfx3d::PresentParameters& params = dd->presentParams;
+  params.backBufferWidth = static_cast<uint32_t>(width);
+  params.backBufferHeight = static_cast<uint32_t>(height);
+  params.backBufferFormat = gfx3d::Format::X8R8G8B8;
+  params.enableAutoDepthStencil = true;
+  params.autoDepthStencilFormat = gfx3d::Format::D16;
+  if (!Succeeded(dd->d3d->CreateDevice(nullptr, params, &dd->device)) || !dd->device)
+    return nullptr;
+  gfx3d::Caps caps;
+  if (!Succeeded(dd->d3d->GetCaps(&caps))) return nullptr;
+  dd->maxTextureWidth = caps.maxTextureWidth;
+  dd->maxTextureHeight = caps.maxTextureHeight;
+  dd->UseDrawingStates();
+  dd->clearColor = kOpaqueBlack;
+  dd->ready = 1;
+  return dd;
 }
 
 void CDirectDraw::UseDrawingStates() {
@@ -101,9 +126,17 @@ void CDirectDraw::UseDrawingStates() {
 }
 
 void CDirectDraw::ReleaseRenderer() {
+  for (BitmapTable* table : borrowers) table->fill(nullptr);
+  borrowers.clear();
   for (TextureDiv& div : textureDivs) ReleaseTextureDiv(&div);
   device.reset();
   d3d.reset();
+}
+
+void CDirectDraw::LendRecords(BitmapTable* table) {
+  if (table == nullptr) return;
+  if (std::find(borrowers.begin(), borrowers.end(), table) == borrowers.end())
+    borrowers.push_back(table);
 }
 
 void CDirectDraw::BeginFrame() {
@@ -123,7 +156,7 @@ void CDirectDraw::SetupCamera() {
   const gfx3d::Vector3 at{eye.x, eye.y, 0};
   const gfx3d::Vector3 up{0, -1, 0};
   device->SetTransform(gfx3d::TransformState::View, gfx3d::LookAtRH(eye, at, up));
-  const float aspect = static_cast<float>(previewWidth) / static_cast<float>(previewHeight);
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
   device->SetTransform(gfx3d::TransformState::Projection,
                        gfx3d::PerspectiveFovRH(kFieldOfView, aspect, kNear, kFar));
 }
@@ -159,3 +192,5 @@ void CDirectDraw::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint3
   device->SetVertexShader(gfx3d::kVertexFormat);
   device->DrawPrimitiveUP(gfx3d::PrimitiveType::LineList, 1, line, sizeof(PreviewVertex));
 }
+
+}  // namespace celleditor

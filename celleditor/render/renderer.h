@@ -17,9 +17,7 @@ namespace ui {
 struct Window;
 }
 
-// The size of the preview in pixels; the preview window sets it before creating the renderer.
-extern int previewWidth;
-extern int previewHeight;
+namespace celleditor {
 
 // One vertex of everything the preview draws (the device's vertex format 0x142).
 using PreviewVertex = gfx3d::Vertex;
@@ -45,8 +43,6 @@ struct TextureDiv {
 // The twelve bitmap slots a cell's rectangles name, null where a bitmap is absent.
 using BitmapTable = std::array<TextureDiv*, 12>;
 
-enum class DeviceType : uint32_t { Hal = 1 };
-
 class CDirectDraw {
  public:
   CDirectDraw() = default;
@@ -54,15 +50,22 @@ class CDirectDraw {
   CDirectDraw(const CDirectDraw&) = delete;
   CDirectDraw& operator=(const CDirectDraw&) = delete;
 
-  // Creates the 3D object and the device for the window, sets the render states and the
-  // camera. Failures are shown in message boxes owned by the window; `ready` tells the rest.
-  void InitRenderer(ui::Window* window);
+  // Creates the 3D object and the device for the window of width x height pixels, sets the
+  // render states and the camera. Failures are shown in message boxes owned by the window;
+  // `ready` tells the rest.
+  void InitRenderer(ui::Window* window, int width, int height);
   // The render states, mirror planes, texture format, world matrix and camera the preview
   // starts with, on the device made (InitRenderer's last steps; also used for devices made
   // without a window).
   void UseDrawingStates();
-  // Releases every texture, then the device, then the 3D object.
+  // Empties the tables lent the records (see borrowers), then releases every texture, then
+  // the device, then the 3D object.
   void ReleaseRenderer();
+  // Notes a table whose slots will point into textureDivs, so that releasing the renderer
+  // empties it and no slot outlives its record.
+  void LendRecords(BitmapTable* table);
+  // World units per cell pixel: the preview's height spans 2 units.
+  float PixelScale() const { return 2.0f / static_cast<float>(height); }
 
   // Begins the scene and clears the target to clearColor and the depth to 1.0.
   void BeginFrame();
@@ -118,10 +121,13 @@ class CDirectDraw {
   static void ReleaseTextureDiv(TextureDiv* div);
 
   uint32_t ready = 0;
+  // The size of the picture in pixels (the preview's); the camera's aspect and the pixel
+  // scale come from it.
+  int width = 0;
+  int height = 0;
   std::unique_ptr<gfx3d::System> d3d;
   std::unique_ptr<gfx3d::Device> device;
   gfx3d::PresentParameters presentParams;
-  DeviceType deviceType = DeviceType::Hal;
   uint32_t maxTextureWidth = 0;
   uint32_t maxTextureHeight = 0;
   gfx3d::Plane mirrorPlaneX;
@@ -131,10 +137,13 @@ class CDirectDraw {
   std::array<TextureDiv, kTextureDivCount> textureDivs;
   gfx3d::Vector3 eye{0, 0, -1};
   uint32_t clearColor = 0xFF000000u;
+  // The tables lent the records (LendRecords).
+  std::vector<BitmapTable*> borrowers;
 };
 
-// The one renderer of the program, null when there is none.
-extern CDirectDraw* directDraw;
+// A ready renderer drawing into a width x height back buffer of its own, without a window
+// (X8R8G8B8, 16-bit depth), in the preview's drawing states; null when the 3D object or the
+// device cannot be made. For tests, the benchmark and the command line.
+std::unique_ptr<CDirectDraw> MakeWindowlessRenderer(int width, int height);
 
-// A renderer that painting and loading may use.
-inline bool RendererReady() { return directDraw != nullptr && directDraw->ready == 1; }
+}  // namespace celleditor

@@ -6,9 +6,11 @@
 #include "celleditor/render/renderer.h"
 #include "platform/ui/ui.h"
 
+namespace celleditor {
 namespace {
 
-// The smallest tile and the step below which the division ends.
+// The smallest tile and the step below which the division ends. Every tile but the last of
+// an axis is filled, so the last one's used part is the extent modulo this.
 constexpr uint32_t kMinTile = 64;
 constexpr uint32_t kMaxFullTiles = 15;
 
@@ -185,8 +187,8 @@ TextureDiv* CDirectDraw::LoadTextureDiv(const char* path, const char* palettePat
   }
   for (uint32_t r = 0; r < div->rows; ++r) {
     for (uint32_t c = 0; c < div->columns; ++c) {
-      const uint32_t widthOverride = c + 1 == div->columns ? w % 64 : 0;
-      const uint32_t heightOverride = r + 1 == div->rows ? h % 64 : 0;
+      const uint32_t widthOverride = c + 1 == div->columns ? w % kMinTile : 0;
+      const uint32_t heightOverride = r + 1 == div->rows ? h % kMinTile : 0;
       CopyBB2TS(picture, w, div->tileX[c], div->tileY[r], div->tiles[r * div->columns + c].get(),
                 widthOverride, heightOverride);
     }
@@ -194,3 +196,5 @@ TextureDiv* CDirectDraw::LoadTextureDiv(const char* path, const char* palettePat
   div->used = 1;
   return div;
 }
+
+}  // namespace celleditor

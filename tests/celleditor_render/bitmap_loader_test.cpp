@@ -16,6 +16,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
+namespace celleditor {
 namespace {
 
 // 3 x 2 with a full palette (colours used 0): 0 black, 1 red, 2 green, 3 a blue that is
@@ -350,3 +351,4 @@ TEST_F(BitmapLoaderTest, RandomDamageNeverCrashes) {
 }
 
 }  // namespace
+}  // namespace celleditor

@@ -11,9 +11,9 @@
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
 #include "tests/celleditor_render/bitmap_image.h"
-#include "tests/celleditor_render/windowless_device.h"
 #include "tests/support/temp_dir.h"
 
+namespace celleditor {
 namespace {
 
 constexpr uint32_t kBackground = 0x102030u;
@@ -51,20 +51,16 @@ BitmapImage Solid(int w, int h, uint8_t index) {
 class CellDrawingTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(MakeWindowlessDevice(dd_));
-    gfx3d::Caps caps;
-    ASSERT_TRUE(gfx3d::Succeeded(dd_.d3d->GetCaps(&caps)));
-    dd_.maxTextureWidth = caps.maxTextureWidth;
-    dd_.maxTextureHeight = caps.maxTextureHeight;
-    dd_.UseDrawingStates();
-    dd_.clearColor = 0xFF000000u | kBackground;
-    dd_.ready = 1;
+    renderer_ = MakeWindowlessRenderer(480, 360);
+    ASSERT_NE(renderer_, nullptr);
+    renderer_->clearColor = 0xFF000000u | kBackground;
+    renderer_->LendRecords(&bitmapTextures);
     InitTables(cells, rects, hitSets, names);
     editorState = EditorState{};
     editorState.zoomIndex = 3;  // 100 %
   }
   void TearDown() override {
-    bitmapTextures.fill(nullptr);
+    renderer_.reset();  // and with it the slots that point into its records
     editorState = EditorState{};
     InitTables(cells, rects, hitSets, names);
   }
@@ -72,7 +68,7 @@ class CellDrawingTest : public testing::Test {
   void Load(const BitmapImage& image, int slot = 0) {
     const std::string path = dir_.File("image" + std::to_string(slot + 1) + ".bmp");
     dir_.Write("image" + std::to_string(slot + 1) + ".bmp", image.Bytes());
-    bitmapTextures[size_t(slot)] = dd_.LoadTextureDiv(path.c_str(), nullptr);
+    bitmapTextures[size_t(slot)] = renderer_->LoadTextureDiv(path.c_str(), nullptr);
     ASSERT_NE(bitmapTextures[size_t(slot)], nullptr);
   }
   // Layer `layer` of `cell` shows RECT# `rect` = (x1, y1)-(x2, y2) of bitmap 0 at (x, y).
@@ -86,8 +82,10 @@ class CellDrawingTest : public testing::Test {
     part.flags = flags;
   }
   // One frame as the preview paints it.
-  void Paint() { DrawPreviewFrame(dd_); }
-  uint32_t Pixel(int x, int y) const { return dd_.device->BackBuffer().At(x, y) & 0xFFFFFFu; }
+  void Paint() { DrawPreviewFrame(*renderer_); }
+  uint32_t Pixel(int x, int y) const {
+    return renderer_->device->BackBuffer().At(x, y) & 0xFFFFFFu;
+  }
   // The frame against a picture of what each pixel should be; a few misses are named.
   void ExpectFrame(const std::function<uint32_t(int, int)>& want) const {
     int wrong = 0;
@@ -100,7 +98,7 @@ class CellDrawingTest : public testing::Test {
   }
   static uint32_t Empty(int x, int y) { return x == 240 || y == 240 ? 0 : kBackground; }
 
-  CDirectDraw dd_;
+  std::unique_ptr<CDirectDraw> renderer_;
   TempDir dir_;
 };
 
@@ -151,7 +149,7 @@ class PlacementTest : public CellDrawingTest, public testing::WithParamInterface
 
 TEST_P(PlacementTest, EachCellPixelShowsItsBitmapPixel) {
   const PlacementCase& c = GetParam();
-  dd_.maxTextureWidth = dd_.maxTextureHeight = c.maxTexture;
+  renderer_->maxTextureWidth = renderer_->maxTextureHeight = c.maxTexture;
   Load(Pattern(200, 120));
   Layer(0, 0, 1, c.x1, c.y1, c.x2, c.y2, c.x, c.y, c.flags);
   cells[0].centerY = c.centerY;
@@ -208,14 +206,15 @@ TEST_F(CellDrawingTest, LayersAndCellsScaleAndTurnAboutTheirCentres) {
     part.scaleX = c.scaleX;
     part.scaleY = c.scaleY;
     cells[0].centerX = c.cellCenterX;
-    dd_.BeginFrame();
-    dd_.SetEyeForZoom(1.0f);
-    dd_.SetupCamera();
-    dd_.ResetWorld();
-    dd_.DrawCell(0, &bitmapTextures, &cells, &rects, 0, 0, 0, 0.0f, c.cellAngle, false, false,
-                 c.cellScale, c.cellScale, true, true, false);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(dd_.world.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f);
-    dd_.EndFrame();
+    renderer_->BeginFrame();
+    renderer_->SetEyeForZoom(1.0f);
+    renderer_->SetupCamera();
+    renderer_->ResetWorld();
+    renderer_->DrawCell(0, &bitmapTextures, &cells, &rects, 0, 0, 0, 0.0f, c.cellAngle, false,
+                        false, c.cellScale, c.cellScale, true, true, false);
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(renderer_->world.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f);
+    renderer_->EndFrame();
     ExpectFrame([&](int x, int y) {
       const int cx = x - 240, cy = y - 240;
       const bool inside = cx >= c.left && cx < c.right && cy >= c.top && cy < c.bottom;
@@ -357,3 +356,4 @@ TEST_F(CellDrawingTest, TheCentreMarkSitsOnTheStoredCentre) {
 }
 
 }  // namespace
+}  // namespace celleditor

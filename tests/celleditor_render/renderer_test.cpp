@@ -7,47 +7,50 @@
 #include <cmath>
 
 #include "celleditor/commands.h"
+#include "celleditor/preview_window.h"
 #include "platform/program/program_main.h"
 #include "resources/celleditor_dialogs.h"
-#include "tests/celleditor_render/windowless_device.h"
 
+namespace celleditor {
 namespace {
 
 class RendererTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(MakeWindowlessDevice(dd_));
-    dd_.ready = 1;
+    renderer_ = MakeWindowlessRenderer(480, 360);
+    ASSERT_NE(renderer_, nullptr);
   }
 
   // One frame at the zoom factor with the lines drawn through the current world.
   void Frame(float zoom, void (*draw)(CDirectDraw&)) {
-    dd_.BeginFrame();
-    dd_.SetEyeForZoom(zoom);
-    dd_.SetupCamera();
-    draw(dd_);
-    dd_.EndFrame();
+    renderer_->BeginFrame();
+    renderer_->SetEyeForZoom(zoom);
+    renderer_->SetupCamera();
+    draw(*renderer_);
+    renderer_->EndFrame();
   }
-  uint32_t Pixel(int x, int y) const { return dd_.device->BackBuffer().At(x, y) & 0xFFFFFFu; }
+  uint32_t Pixel(int x, int y) const {
+    return renderer_->device->BackBuffer().At(x, y) & 0xFFFFFFu;
+  }
 
-  CDirectDraw dd_;
+  std::unique_ptr<CDirectDraw> renderer_;
 };
 
 constexpr float kZooms[] = {4.0f, 2.0f, 1.5f, 1.0f, 0.5f, 0.25f};
 
 TEST_F(RendererTest, EyeFollowsTheZoom) {
   for (const float zoom : kZooms) {
-    dd_.SetEyeForZoom(zoom);
-    EXPECT_EQ(dd_.eye.x, 0.0f);
-    EXPECT_EQ(dd_.eye.z, -zoom);
-    EXPECT_EQ(dd_.eye.y, -zoom * 0.33333334f);
+    renderer_->SetEyeForZoom(zoom);
+    EXPECT_EQ(renderer_->eye.x, 0.0f);
+    EXPECT_EQ(renderer_->eye.z, -zoom);
+    EXPECT_EQ(renderer_->eye.y, -zoom * 0.33333334f);
   }
 }
 
 // The axes through the cell origin fall on column and row 240 at every zoom, and the frame
 // is the clear colour everywhere else.
 TEST_F(RendererTest, AxesCrossAtTheOriginPixelAtEveryZoom) {
-  dd_.clearColor = 0xFF0F0F0Fu;
+  renderer_->clearColor = 0xFF0F0F0Fu;
   for (const float zoom : kZooms) {
     SCOPED_TRACE(zoom);
     Frame(zoom, [](CDirectDraw& dd) {
@@ -95,37 +98,94 @@ TEST_F(RendererTest, LinesScaleWithTheZoomAndFollowTheWorld) {
 TEST_F(RendererTest, MultiplyWorldOrdersAndReturnsThePreviousWorld) {
   const gfx3d::Matrix t = gfx3d::Translation(1, 2, 0);
   const gfx3d::Matrix s = gfx3d::Scaling(3, 3, 1);
-  dd_.world = t;
-  EXPECT_EQ(dd_.MultiplyWorld(s, false, false), t);
-  EXPECT_EQ(dd_.world, t * s);  // the matrix applies after the world
-  dd_.world = t;
-  dd_.MultiplyWorld(s, false, true);
-  EXPECT_EQ(dd_.world, s * t);  // the matrix applies before it
-  const gfx3d::Matrix before = dd_.world;
-  EXPECT_EQ(dd_.MultiplyWorld(gfx3d::Matrix::Identity(), true, false), before);
-  EXPECT_EQ(dd_.world, gfx3d::Matrix::Identity());
-  dd_.MultiplyWorld(before, true, false);  // restoring a saved world
-  EXPECT_EQ(dd_.world, before);
-  EXPECT_EQ(dd_.ResetWorld(), before);
-  EXPECT_EQ(dd_.world, gfx3d::Matrix::Identity());
+  renderer_->world = t;
+  EXPECT_EQ(renderer_->MultiplyWorld(s, false, false), t);
+  EXPECT_EQ(renderer_->world, t * s);  // the matrix applies after the world
+  renderer_->world = t;
+  renderer_->MultiplyWorld(s, false, true);
+  EXPECT_EQ(renderer_->world, s * t);  // the matrix applies before it
+  const gfx3d::Matrix before = renderer_->world;
+  EXPECT_EQ(renderer_->MultiplyWorld(gfx3d::Matrix::Identity(), true, false), before);
+  EXPECT_EQ(renderer_->world, gfx3d::Matrix::Identity());
+  renderer_->MultiplyWorld(before, true, false);  // restoring a saved world
+  EXPECT_EQ(renderer_->world, before);
+  EXPECT_EQ(renderer_->ResetWorld(), before);
+  EXPECT_EQ(renderer_->world, gfx3d::Matrix::Identity());
 }
 
 TEST_F(RendererTest, ReleaseClearsTheInterfacesAndCanRunTwice) {
-  dd_.ReleaseRenderer();
-  EXPECT_EQ(dd_.device, nullptr);
-  EXPECT_EQ(dd_.d3d, nullptr);
-  dd_.ReleaseRenderer();
-  dd_.BeginFrame();  // without a device a frame does nothing
-  dd_.DrawLine(0, 0, 1, 1, 0xFFFFFFFFu);
-  dd_.EndFrame();
+  renderer_->ReleaseRenderer();
+  EXPECT_EQ(renderer_->device, nullptr);
+  EXPECT_EQ(renderer_->d3d, nullptr);
+  renderer_->ReleaseRenderer();
+  renderer_->BeginFrame();  // without a device a frame does nothing
+  renderer_->DrawLine(0, 0, 1, 1, 0xFFFFFFFFu);
+  renderer_->EndFrame();
+}
+
+// The states the preview draws with; a window-less renderer has them too.
+struct StateCase {
+  gfx3d::RenderState state;
+  uint32_t value;
+};
+const StateCase kPreviewStates[] = {
+    {gfx3d::RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None)},
+    {gfx3d::RenderState::Lighting, 0},
+    {gfx3d::RenderState::AlphaBlendEnable, 1},
+    {gfx3d::RenderState::SrcBlend, static_cast<uint32_t>(gfx3d::Blend::SrcAlpha)},
+    {gfx3d::RenderState::DestBlend, static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha)},
+    {gfx3d::RenderState::ZEnable, 1},
+    {gfx3d::RenderState::ZFunc, static_cast<uint32_t>(gfx3d::Compare::LessEqual)},
+};
+
+TEST(WindowlessRendererTest, IsReadyInThePreviewsStatesAtItsOwnSize) {
+  const std::unique_ptr<CDirectDraw> dd = MakeWindowlessRenderer(200, 100);
+  ASSERT_NE(dd, nullptr);
+  EXPECT_EQ(dd->ready, 1u);
+  EXPECT_EQ(dd->width, 200);
+  EXPECT_EQ(dd->height, 100);
+  EXPECT_EQ(dd->device->BackBuffer().width, 200);
+  EXPECT_EQ(dd->device->BackBuffer().height, 100);
+  EXPECT_EQ(dd->maxTextureWidth, 2048u);
+  EXPECT_EQ(dd->maxTextureHeight, 2048u);
+  EXPECT_EQ(dd->textureFormat, gfx3d::Format::A1R5G5B5);
+  EXPECT_EQ(dd->mirrorPlaneX.a, -1.0f);
+  EXPECT_EQ(dd->mirrorPlaneY.b, -1.0f);
+  EXPECT_EQ(dd->clearColor, 0xFF000000u);
+  EXPECT_EQ(dd->PixelScale(), 2.0f / 100.0f);
+  for (const StateCase& s : kPreviewStates) {
+    uint32_t value = 99;
+    EXPECT_TRUE(gfx3d::Succeeded(dd->device->GetRenderState(s.state, &value)));
+    EXPECT_EQ(value, s.value) << static_cast<int>(s.state);
+  }
+  gfx3d::Matrix projection;
+  ASSERT_TRUE(
+      gfx3d::Succeeded(dd->device->GetTransform(gfx3d::TransformState::Projection, &projection)));
+  EXPECT_EQ(projection, gfx3d::PerspectiveFovRH(1.5707963f, 2.0f, 0.1f, 100.0f));
+}
+
+std::unique_ptr<CDirectDraw> failed;
+int MakeUnderScript() {
+  failed = MakeWindowlessRenderer(480, 360);
+  return failed == nullptr ? 0 : 1;
+}
+
+// No size, or a 3D object or device that cannot be made: no renderer at all.
+TEST(WindowlessRendererTest, IsNullWhenItCannotBeMade) {
+  EXPECT_EQ(MakeWindowlessRenderer(0, 360), nullptr);
+  EXPECT_EQ(MakeWindowlessRenderer(480, -1), nullptr);
+  for (const char* script : {"gfx fail create\n", "gfx fail device\n", "gfx fail caps\n"}) {
+    SCOPED_TRACE(script);
+    EXPECT_EQ(ui::RunScript(script, MakeUnderScript).status, 0);
+    EXPECT_EQ(failed, nullptr);
+  }
 }
 
 // The renderer the editor's preview sets up, looked at after the dialog has gone.
-CDirectDraw* kept = nullptr;
+std::unique_ptr<CDirectDraw> kept;
 int RunEditorDialog() {
   ui::RunDialog(resources::kCellEditorMain, nullptr, &MainDialogProc);
-  kept = directDraw;
-  directDraw = nullptr;
+  kept = SetPreviewRenderer(nullptr);
   return 0;
 }
 
@@ -133,13 +193,12 @@ TEST(RendererInitTest, SetsEveryFieldAndRenderState) {
   kept = nullptr;
   ASSERT_EQ(ui::RunScript("gfx maxtexture 1024 512\n", RunEditorDialog).status, 0);
   ASSERT_NE(kept, nullptr);
-  const std::unique_ptr<CDirectDraw> dd(kept);
+  const std::unique_ptr<CDirectDraw> dd = std::move(kept);
   EXPECT_EQ(dd->ready, 1u);
   ASSERT_NE(dd->d3d, nullptr);
   ASSERT_NE(dd->device, nullptr);
-  EXPECT_EQ(previewWidth, 480);
-  EXPECT_EQ(previewHeight, 360);
-  EXPECT_EQ(dd->deviceType, DeviceType::Hal);
+  EXPECT_EQ(dd->width, 480);
+  EXPECT_EQ(dd->height, 360);
   EXPECT_EQ(dd->maxTextureWidth, 1024u);
   EXPECT_EQ(dd->maxTextureHeight, 512u);
   EXPECT_EQ(dd->presentParams.backBufferCount, 1u);
@@ -181,3 +240,4 @@ TEST(RendererInitTest, SetsEveryFieldAndRenderState) {
 }
 
 }  // namespace
+}  // namespace celleditor

@@ -8,12 +8,14 @@
 
 #include "celldata/cell_file.h"
 #include "celleditor/bitmaps.h"
+#include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
 #include "platform/program/program_main.h"
 #include "platform/ui/transcript.h"
 #include "tests/celleditor_render/bitmap_image.h"
 #include "tests/support/temp_dir.h"
 
+namespace celleditor {
 namespace {
 
 std::string Debug(const std::string& text) { return "debug " + ui::Quote(text) + "\n"; }
@@ -24,23 +26,6 @@ std::string Lines(const std::string& script, ui::ProgramEntry entry) {
   const std::string exit = "exit 0\n";
   if (t.ends_with(exit)) t.resize(t.size() - exit.size());
   return t;
-}
-
-// A renderer as InitRenderer leaves it, on a device without a window.
-void MakeRenderer(CDirectDraw* dd) {
-  ASSERT_TRUE(gfx3d::Succeeded(gfx3d::System::Create(&dd->d3d)));
-  gfx3d::PresentParameters params;
-  params.backBufferWidth = 64;
-  params.backBufferHeight = 64;
-  params.backBufferFormat = gfx3d::Format::X8R8G8B8;
-  params.enableAutoDepthStencil = true;
-  params.autoDepthStencilFormat = gfx3d::Format::D16;
-  ASSERT_TRUE(gfx3d::Succeeded(dd->d3d->CreateDevice(nullptr, params, &dd->device)));
-  gfx3d::Caps caps;
-  ASSERT_TRUE(gfx3d::Succeeded(dd->d3d->GetCaps(&caps)));
-  dd->maxTextureWidth = caps.maxTextureWidth;
-  dd->maxTextureHeight = caps.maxTextureHeight;
-  dd->ready = 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,8 +157,9 @@ int CopyWhole() { return CopyInto(0, 0, 0, 0); }
 class CopyTest : public testing::Test {
  protected:
   void SetUp() override {
-    MakeRenderer(&renderer_);
-    testRenderer = &renderer_;
+    renderer_ = MakeWindowlessRenderer(64, 64);
+    ASSERT_NE(renderer_, nullptr);
+    testRenderer = renderer_.get();
     // 10 x 6: pixel (x, y) is 0xC0 + y, 0x10 x x, 0x40, 0x80 + x, except three test colours
     // in the top row.
     testWidth = 10;
@@ -197,7 +183,7 @@ class CopyTest : public testing::Test {
     return value;
   }
 
-  CDirectDraw renderer_;
+  std::unique_ptr<CDirectDraw> renderer_;
 };
 
 struct FormatCase {
@@ -326,15 +312,15 @@ TextureDiv* loaded = nullptr;
 class LoadTest : public testing::Test {
  protected:
   void SetUp() override {
-    renderer_ = std::make_unique<CDirectDraw>();
-    MakeRenderer(renderer_.get());
-    testRenderer = renderer_.get();
+    owned_ = MakeWindowlessRenderer(64, 64);
+    ASSERT_NE(owned_, nullptr);
+    renderer_ = owned_.get();
+    testRenderer = renderer_;
     loaded = nullptr;
   }
   void TearDown() override {
     testRenderer = nullptr;
-    directDraw = nullptr;
-    bitmapTextures.fill(nullptr);
+    ReleasePreviewRenderer();
   }
   std::string Run(const std::string& script, ui::ProgramEntry entry) {
     const std::string t = Lines(script, entry);
@@ -353,7 +339,9 @@ class LoadTest : public testing::Test {
     return used;
   }
 
-  std::unique_ptr<CDirectDraw> renderer_;
+  // The renderer made for the test until it is handed to the preview.
+  std::unique_ptr<CDirectDraw> owned_;
+  CDirectDraw* renderer_ = nullptr;
   TempDir dir_;
 };
 
@@ -458,7 +446,7 @@ TEST_F(LoadTest, ReloadFillsTheTwelveSlotsAndReusesTheirRecords) {
   EXPECT_EQ(Run("", Reload), "");  // no renderer: nothing loaded
   EXPECT_EQ(reloadResult, 0);
   EXPECT_EQ(UsedRecords(), 0);
-  directDraw = renderer_.get();
+  SetPreviewRenderer(std::move(owned_));
   const std::string lines = Debug("CDirectDraw::GetPallet : ") + Debug("$DIR/image5.bmp") +
                             Debug("が開けませんでした。\n") +
                             Debug("※CDirectDraw::Load256Bitmapbits パレット取得に失敗\n") +
@@ -486,4 +474,31 @@ TEST_F(LoadTest, ReloadFillsTheTwelveSlotsAndReusesTheirRecords) {
   EXPECT_EQ(UsedRecords(), 11);
 }
 
+// The slots point into the renderer's records: releasing it, or putting another in its
+// place, empties them, so none is left pointing into a renderer that has gone.
+TEST_F(LoadTest, ReleasingTheRendererEmptiesTheSlots) {
+  for (int i = 1; i <= 12; ++i)
+    dir_.Write("image" + std::to_string(i) + ".bmp", Gradient(i, 3).Bytes());
+  dataFolder = dir_.path().string() + "/";
+  SetPreviewRenderer(std::move(owned_));
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replaced" : "released");
+    EXPECT_EQ(Run("", Reload), "");
+    ASSERT_EQ(reloadResult, 1);
+    for (const TextureDiv* slot : bitmapTextures) ASSERT_NE(slot, nullptr);
+    if (replace) {
+      SetPreviewRenderer(MakeWindowlessRenderer(64, 64));
+    } else {
+      PreviewRenderer()->ReleaseRenderer();  // the object stays, its records are freed
+      for (const TextureDiv* slot : bitmapTextures) EXPECT_EQ(slot, nullptr);
+      SetPreviewRenderer(MakeWindowlessRenderer(64, 64));
+    }
+    for (const TextureDiv* slot : bitmapTextures) EXPECT_EQ(slot, nullptr);
+  }
+  ReleasePreviewRenderer();
+  EXPECT_EQ(PreviewRenderer(), nullptr);
+  EXPECT_FALSE(RendererReady());
+}
+
 }  // namespace
+}  // namespace celleditor

@@ -22,7 +22,7 @@ BitmapStatus ProbeBitmap(const std::string& folder, int index) {
   TakeDebugText();
   std::vector<uint32_t> picture;
   int32_t width = 0, height = 0;
-  status.usable = Load256Bitmapbits(&picture, &width, &height, path.c_str(), nullptr) == 1;
+  status.usable = celleditor::Load256Bitmapbits(&picture, &width, &height, path.c_str(), nullptr) == 1;
   if (status.usable) {
     status.width = width;
     status.height = height;
