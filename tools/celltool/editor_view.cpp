@@ -1,13 +1,22 @@
-// What celltool takes from the cell editor: its bitmap loader. With editor_view's render
-// half, the one place (besides program_commands.cpp) that calls into the programs' code.
+// What celltool takes from the cell editor: its bitmap loader, its tables and state, its
+// preview frame and its renderer. With program_commands.cpp the one place that calls into
+// the programs' code.
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "celldata/cell_file.h"
+#include "celleditor/bitmaps.h"
+#include "celleditor/commands.h"
+#include "celleditor/editor_state.h"
+#include "celleditor/preview_window.h"
 #include "celleditor/render/bitmap_loader.h"
+#include "celleditor/render/renderer.h"
+#include "resources/celleditor_dialogs.h"
 #include "tools/celltool/debug_capture.h"
+#include "tools/celltool/editor_view.h"
 #include "tools/celltool/inspect.h"
 
 namespace celltool {
@@ -42,6 +51,78 @@ std::array<BitmapStatus, 12> ProbeBitmaps(const std::string& folder) {
   std::array<BitmapStatus, 12> statuses;
   for (int i = 0; i < 12; ++i) statuses[static_cast<size_t>(i)] = ProbeBitmap(folder, i);
   return statuses;
+}
+
+uint32_t BackgroundByName(std::string_view name) {
+  using namespace resources::celleditor;
+  if (name == "white") return BackgroundColour(kIdBackgroundWhite);
+  if (name == "black") return BackgroundColour(kIdBackgroundBlack);
+  if (name == "purple") return BackgroundColour(kIdBackgroundPurple);
+  if (name == "cyan") return BackgroundColour(kIdBackgroundCyan);
+  return 0;
+}
+
+EditorView::~EditorView() {
+  if (open_) celleditor::ReleasePreviewRenderer();
+}
+
+bool EditorView::Open(const CellDataFile& doc, const std::string& folder, int width,
+                      int height) {
+  ::cells = doc.cells;
+  ::rects = doc.rects;
+  ::hitSets = doc.hitSets;
+  ::names = doc.names;
+  dataFolder = folder;
+  auto renderer = celleditor::MakeWindowlessRenderer(width, height);
+  if (!renderer) return false;
+  celleditor::SetPreviewRenderer(std::move(renderer));
+  open_ = true;
+  width_ = width;
+  height_ = height;
+  celleditor::ReloadBitmaps();
+  return true;
+}
+
+namespace {
+
+Picture Copy(const gfx3d::PixelView& view) {
+  Picture picture;
+  picture.width = view.width;
+  picture.height = view.height;
+  picture.pixels.assign(view.pixels, view.pixels + static_cast<size_t>(view.width) * view.height);
+  return picture;
+}
+
+}  // namespace
+
+Picture EditorView::Preview(const PreviewSettings& settings) {
+  celleditor::CDirectDraw* dd = celleditor::PreviewRenderer();
+  if (dd == nullptr) return {};
+  EditorState& state = ::editorState;
+  state.currentCell = settings.cell;
+  state.currentLayer = settings.layer;
+  state.editMode = CellEditMode{settings.mode};
+  state.zoomIndex = settings.zoomIndex;
+  state.testFlipX = settings.mirrorX ? 1 : 0;
+  state.testFlipY = settings.mirrorY ? 1 : 0;
+  state.clearColor = settings.background;
+  dd->clearColor = settings.background;
+  celleditor::DrawPreviewFrame(*dd);
+  return Copy(dd->device->BackBuffer());
+}
+
+gfx3d::PixelView EditorView::DrawRun(int first, int32_t x, int32_t y, uint32_t clear) {
+  celleditor::CDirectDraw* dd = celleditor::PreviewRenderer();
+  if (dd == nullptr) return {};
+  dd->clearColor = clear;
+  dd->BeginFrame();
+  dd->SetEyeForZoom(ZoomFactor(3));
+  dd->SetupCamera();
+  dd->ResetWorld();
+  dd->DrawCell(0, &celleditor::bitmapTextures, &::cells, &::rects, static_cast<uint32_t>(first),
+               x, y, 0.0f, 0, false, false, 1.0f, 1.0f, true, true, true);
+  dd->EndFrame();
+  return dd->device->BackBuffer();
 }
 
 }  // namespace celltool

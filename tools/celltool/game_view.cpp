@@ -1,0 +1,127 @@
+#include "tools/celltool/game_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace celltool {
+namespace {
+
+constexpr int64_t kSpare = 2;  // pixels around the computed box, for rounding at its edges
+
+}  // namespace
+
+Box RunBounds(const CellDataFile& doc, int first) {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (int c = first; c < kTableEntries; ++c) {
+    const CellDef& cell = doc.cells[c];
+    for (const CellPart& part : cell.parts) {
+      if (part.rect < 0 || part.rect >= kTableEntries) continue;
+      const RectDef& rect = doc.rects[part.rect];
+      if (rect.bitmap < 0 || rect.bitmap >= 12) continue;
+      const double w = std::abs(static_cast<double>(rect.x2) - rect.x1),
+                 h = std::abs(static_cast<double>(rect.y2) - rect.y1);
+      if (w == 0 || h == 0) continue;
+      if (!std::isfinite(part.scaleX) || !std::isfinite(part.scaleY)) continue;
+      // The renderer's own degree in single precision.
+      const double angle = static_cast<double>(static_cast<float>(part.angle) * 0.017453292f);
+      const double cosA = std::cos(angle), sinA = std::sin(angle);
+      const double corners[4][2] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+      for (const auto& corner : corners) {
+        // About the pivot: scaled, turned, then placed at the layer's position.
+        const double px = (corner[0] - rect.centerX) * part.scaleX;
+        const double py = (corner[1] - rect.centerY) * part.scaleY;
+        const double x = px * cosA - py * sinA + rect.centerX + part.x;
+        const double y = px * sinA + py * cosA + rect.centerY + part.y;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+    }
+    if (c == kTableEntries - 1 || !(cell.linkFlags & kLinkNext)) break;
+  }
+  Box box;
+  if (!(minX <= maxX) || !(minY <= maxY)) return box;
+  const double limit = static_cast<double>(kMaxRunSide) / 2;
+  box.left = static_cast<int64_t>(std::floor(std::clamp(minX, -limit, limit))) - kSpare;
+  box.top = static_cast<int64_t>(std::floor(std::clamp(minY, -limit, limit))) - kSpare;
+  box.right = static_cast<int64_t>(std::ceil(std::clamp(maxX, -limit, limit))) + kSpare;
+  box.bottom = static_cast<int64_t>(std::ceil(std::clamp(maxY, -limit, limit))) + kSpare;
+  return box;
+}
+
+GameFrame RenderRun(EditorView& view, int first, const Box& bounds) {
+  GameFrame frame;
+  frame.picture.width = frame.picture.height = 1;
+  frame.picture.pixels.assign(1, 0);
+  if (bounds.Empty()) return frame;
+  const int boxW = static_cast<int>(bounds.Width()), boxH = static_cast<int>(bounds.Height());
+  // The pixels on black first; the white frame turns them into colour and alpha.
+  std::vector<uint32_t> onBlack(static_cast<size_t>(boxW) * boxH);
+  std::vector<uint32_t> result(onBlack.size());
+  const int W = view.width(), H = view.height();
+  for (int ty = 0; ty < boxH; ty += H) {
+    for (int tx = 0; tx < boxW; tx += W) {
+      // Cell point (left + tx, top + ty) on the frame's pixel (0, 0).
+      const int32_t x = static_cast<int32_t>(-(bounds.left + tx) - view.originX());
+      const int32_t y = static_cast<int32_t>(-(bounds.top + ty) - view.originY());
+      const int w = std::min(W, boxW - tx), h = std::min(H, boxH - ty);
+      gfx3d::PixelView black = view.DrawRun(first, x, y, 0xFF000000u);
+      for (int r = 0; r < h; ++r) {
+        std::copy_n(black.pixels + static_cast<size_t>(r) * black.width, w,
+                    onBlack.begin() + static_cast<ptrdiff_t>((ty + r) * boxW + tx));
+      }
+      gfx3d::PixelView white = view.DrawRun(first, x, y, 0xFFFFFFFFu);
+      for (int r = 0; r < h; ++r) {
+        const uint32_t* w0 = white.pixels + static_cast<size_t>(r) * white.width;
+        const size_t at = static_cast<size_t>(ty + r) * boxW + tx;
+        for (int c = 0; c < w; ++c) {
+          const uint32_t b = onBlack[at + c], wh = w0[c];
+          if ((b & 0xFFFFFFu) == (wh & 0xFFFFFFu)) {
+            result[at + c] = 0xFF000000u | (b & 0xFFFFFFu);  // fully covered
+            continue;
+          }
+          // On black a covered part a shows colour * a; on white it adds (1 - a) * 255.
+          int gap = 0;
+          for (int shift = 0; shift < 24; shift += 8)
+            gap += static_cast<int>(wh >> shift & 255) - static_cast<int>(b >> shift & 255);
+          const int alpha = std::clamp(255 - (gap + 1) / 3, 0, 255);
+          if (alpha == 0) continue;
+          uint32_t pixel = static_cast<uint32_t>(alpha) << 24;
+          for (int shift = 0; shift < 24; shift += 8) {
+            const int value = static_cast<int>(b >> shift & 255) * 255 / alpha;
+            pixel |= static_cast<uint32_t>(std::min(value, 255)) << shift;
+          }
+          result[at + c] = pixel;
+        }
+      }
+    }
+  }
+  // Cut to the drawn pixels.
+  int left = boxW, right = -1, top = boxH, bottom = -1;
+  for (int r = 0; r < boxH; ++r) {
+    const uint32_t* row = result.data() + static_cast<size_t>(r) * boxW;
+    for (int c = 0; c < boxW; ++c) {
+      if ((row[c] >> 24) == 0) continue;
+      left = std::min(left, c);
+      right = std::max(right, c);
+      top = std::min(top, r);
+      bottom = std::max(bottom, r);
+    }
+  }
+  if (right < 0) return frame;
+  frame.empty = false;
+  Picture& picture = frame.picture;
+  picture.width = right - left + 1;
+  picture.height = bottom - top + 1;
+  picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+  for (int r = 0; r < picture.height; ++r) {
+    std::copy_n(result.begin() + static_cast<ptrdiff_t>((top + r) * boxW + left), picture.width,
+                picture.pixels.begin() + static_cast<ptrdiff_t>(r) * picture.width);
+  }
+  frame.originX = static_cast<int>(-bounds.left - left);
+  frame.originY = static_cast<int>(-bounds.top - top);
+  return frame;
+}
+
+}  // namespace celltool
