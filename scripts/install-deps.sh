@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libstb-dev
+  libpng-dev libstb-dev libdeflate-dev
   qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic
 )
 

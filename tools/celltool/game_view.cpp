@@ -50,53 +50,117 @@ Box RunBounds(const CellDataFile& doc, int first) {
   return box;
 }
 
-GameFrame RenderRun(EditorView& view, int first, const Box& bounds) {
-  GameFrame frame;
-  frame.picture.width = frame.picture.height = 1;
-  frame.picture.pixels.assign(1, 0);
-  if (bounds.Empty()) return frame;
+namespace {
+
+// A clear colour no point-sampled texel can give: the 5-bit channels of the textures widen
+// to 0, 8, 16 .. 255, never 1.
+constexpr uint32_t kKey = 0xFF010101u;
+
+// A channel that a 5-bit texel channel widens to.
+bool Widened(uint32_t channel) { return (channel & 7) == (channel >> 5); }
+
+// Layers drawn smaller than their texels are sampled bilinearly, and their edges blend.
+bool AnyMinified(const CellDataFile& doc, int first) {
+  for (int c = first; c < kTableEntries; ++c) {
+    for (const CellPart& part : doc.cells[c].parts) {
+      if (!(std::abs(part.scaleX) >= 1.0f) || !(std::abs(part.scaleY) >= 1.0f)) return true;
+    }
+    if (!(doc.cells[c].linkFlags & kLinkNext)) break;
+  }
+  return false;
+}
+
+// The frames that cover the box, each drawn on `clear` and handed to take with the frame's
+// place in the box.
+template <typename Take>
+void EachFrame(EditorView& view, int first, const Box& bounds, uint32_t clear, Take take) {
   const int boxW = static_cast<int>(bounds.Width()), boxH = static_cast<int>(bounds.Height());
-  // The pixels on black first; the white frame turns them into colour and alpha.
-  std::vector<uint32_t> onBlack(static_cast<size_t>(boxW) * boxH);
-  std::vector<uint32_t> result(onBlack.size());
   const int W = view.width(), H = view.height();
   for (int ty = 0; ty < boxH; ty += H) {
     for (int tx = 0; tx < boxW; tx += W) {
       // Cell point (left + tx, top + ty) on the frame's pixel (0, 0).
       const int32_t x = static_cast<int32_t>(-(bounds.left + tx) - view.originX());
       const int32_t y = static_cast<int32_t>(-(bounds.top + ty) - view.originY());
-      const int w = std::min(W, boxW - tx), h = std::min(H, boxH - ty);
-      gfx3d::PixelView black = view.DrawRun(first, x, y, 0xFF000000u);
-      for (int r = 0; r < h; ++r) {
-        std::copy_n(black.pixels + static_cast<size_t>(r) * black.width, w,
-                    onBlack.begin() + static_cast<ptrdiff_t>((ty + r) * boxW + tx));
-      }
-      gfx3d::PixelView white = view.DrawRun(first, x, y, 0xFFFFFFFFu);
-      for (int r = 0; r < h; ++r) {
-        const uint32_t* w0 = white.pixels + static_cast<size_t>(r) * white.width;
-        const size_t at = static_cast<size_t>(ty + r) * boxW + tx;
-        for (int c = 0; c < w; ++c) {
-          const uint32_t b = onBlack[at + c], wh = w0[c];
-          if ((b & 0xFFFFFFu) == (wh & 0xFFFFFFu)) {
-            result[at + c] = 0xFF000000u | (b & 0xFFFFFFu);  // fully covered
-            continue;
-          }
-          // On black a covered part a shows colour * a; on white it adds (1 - a) * 255.
-          int gap = 0;
-          for (int shift = 0; shift < 24; shift += 8)
-            gap += static_cast<int>(wh >> shift & 255) - static_cast<int>(b >> shift & 255);
-          const int alpha = std::clamp(255 - (gap + 1) / 3, 0, 255);
-          if (alpha == 0) continue;
-          uint32_t pixel = static_cast<uint32_t>(alpha) << 24;
-          for (int shift = 0; shift < 24; shift += 8) {
-            const int value = static_cast<int>(b >> shift & 255) * 255 / alpha;
-            pixel |= static_cast<uint32_t>(std::min(value, 255)) << shift;
-          }
-          result[at + c] = pixel;
-        }
-      }
+      take(view.DrawRun(first, x, y, clear), tx, ty, std::min(W, boxW - tx), std::min(H, boxH - ty));
     }
   }
+}
+
+// One pass on the key colour: every pixel is the key or an opaque texel. False when a pixel
+// is neither (something blended), which the two passes must then resolve.
+bool KeyPass(EditorView& view, int first, const Box& bounds, std::vector<uint32_t>& result) {
+  const int boxW = static_cast<int>(bounds.Width());
+  bool plain = true;
+  EachFrame(view, first, bounds, kKey,
+            [&](const gfx3d::PixelView& frame, int tx, int ty, int w, int h) {
+              for (int r = 0; r < h && plain; ++r) {
+                const uint32_t* in = frame.pixels + static_cast<size_t>(r) * frame.width;
+                uint32_t* out = result.data() + static_cast<size_t>(ty + r) * boxW + tx;
+                for (int c = 0; c < w; ++c) {
+                  const uint32_t p = in[c];
+                  if (p == kKey) {
+                    out[c] = 0;
+                    continue;
+                  }
+                  plain = plain && Widened(p >> 16 & 255) && Widened(p >> 8 & 255) &&
+                          Widened(p & 255);
+                  out[c] = p | 0xFF000000u;
+                }
+              }
+            });
+  return plain;
+}
+
+// Two passes, on black and on white: a pixel covered by a part a shows colour * a on black
+// and adds (1 - a) * 255 on white, so both together give its colour and alpha.
+void TwoPasses(EditorView& view, int first, const Box& bounds, std::vector<uint32_t>& result) {
+  const int boxW = static_cast<int>(bounds.Width());
+  EachFrame(view, first, bounds, 0xFF000000u,
+            [&](const gfx3d::PixelView& frame, int tx, int ty, int w, int h) {
+              for (int r = 0; r < h; ++r) {
+                std::copy_n(frame.pixels + static_cast<size_t>(r) * frame.width, w,
+                            result.begin() + static_cast<ptrdiff_t>((ty + r) * boxW + tx));
+              }
+            });
+  EachFrame(view, first, bounds, 0xFFFFFFFFu,
+            [&](const gfx3d::PixelView& frame, int tx, int ty, int w, int h) {
+              for (int r = 0; r < h; ++r) {
+                const uint32_t* white = frame.pixels + static_cast<size_t>(r) * frame.width;
+                uint32_t* out = result.data() + static_cast<size_t>(ty + r) * boxW + tx;
+                for (int c = 0; c < w; ++c) {
+                  const uint32_t b = out[c] & 0xFFFFFFu, wh = white[c] & 0xFFFFFFu;
+                  if (b == wh) {
+                    out[c] = 0xFF000000u | b;  // fully covered
+                    continue;
+                  }
+                  int gap = 0;
+                  for (int shift = 0; shift < 24; shift += 8)
+                    gap += static_cast<int>(wh >> shift & 255) - static_cast<int>(b >> shift & 255);
+                  const int alpha = std::clamp(255 - (gap + 1) / 3, 0, 255);
+                  uint32_t pixel = static_cast<uint32_t>(alpha) << 24;
+                  for (int shift = 0; alpha != 0 && shift < 24; shift += 8) {
+                    const int value = static_cast<int>(b >> shift & 255) * 255 / alpha;
+                    pixel |= static_cast<uint32_t>(std::min(value, 255)) << shift;
+                  }
+                  out[c] = alpha == 0 ? 0 : pixel;
+                }
+              }
+            });
+}
+
+}  // namespace
+
+GameFrame RenderRun(EditorView& view, const CellDataFile& doc, int first, const Box& bounds) {
+  GameFrame frame;
+  frame.picture.width = frame.picture.height = 1;
+  frame.picture.pixels.assign(1, 0);
+  if (bounds.Empty()) return frame;
+  const int boxW = static_cast<int>(bounds.Width()), boxH = static_cast<int>(bounds.Height());
+  // Reused from run to run: a sheet renders a thousand of them.
+  static std::vector<uint32_t> result;
+  result.resize(static_cast<size_t>(boxW) * boxH);
+  if (AnyMinified(doc, first) || !KeyPass(view, first, bounds, result))
+    TwoPasses(view, first, bounds, result);
   // Cut to the drawn pixels.
   int left = boxW, right = -1, top = boxH, bottom = -1;
   for (int r = 0; r < boxH; ++r) {

@@ -31,8 +31,9 @@ struct GameFrame {
   bool empty = true;             // nothing was drawn
 };
 
-// Renders the box of the run in frames of the view's size, each twice (on black and on
-// white) so that every pixel's coverage comes back as its alpha.
-GameFrame RenderRun(EditorView& view, int first, const Box& bounds);
+// Renders the box of the run in frames of the view's size. A run whose layers are all
+// point-sampled takes one pass on a key colour no texel has; others (and any frame where
+// something blended) take two, on black and on white, so that coverage comes back as alpha.
+GameFrame RenderRun(EditorView& view, const CellDataFile& doc, int first, const Box& bounds);
 
 }  // namespace celltool

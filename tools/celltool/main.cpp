@@ -111,20 +111,6 @@ int ParseArgs(const Command& command, int argc, char** argv, Args& args) {
 
 }  // namespace
 
-std::string Args::Get(const std::string& name, const std::string& fallback) const {
-  const auto found = options.find(name);
-  return found == options.end() ? fallback : found->second;
-}
-
-int Fail(const std::string& text) {
-  std::fprintf(stderr, "celltool: %s\n", text.c_str());
-  return kExitFailed;
-}
-
-int FailFile(const std::string& path, const std::string& text) {
-  return Fail(path + ": " + text);
-}
-
 int Main(int argc, char** argv) {
   if (argc < 2) {
     PrintHelp(stderr);

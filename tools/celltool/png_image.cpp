@@ -1,86 +1,93 @@
 #include "tools/celltool/png_image.h"
 
-#include <png.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <memory>
+#include <string_view>
 
 namespace celltool {
 namespace {
 
-void Append(png_structp png, png_bytep data, png_size_t size) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
-}
-void Flush(png_structp) {}
-
-// The write and info structs of one PNG, destroyed together.
-class Writer {
- public:
-  Writer() {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png_ != nullptr) info_ = png_create_info_struct(png_);
-  }
-  ~Writer() { png_destroy_write_struct(&png_, info_ != nullptr ? &info_ : nullptr); }
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
-  png_structp png() const { return png_; }
-  png_infop info() const { return info_; }
-
- private:
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
+struct CompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// libpng reports errors by jumping back here; this frame owns nothing that needs destroying.
-bool Write(png_structp png, png_infop info, const Picture& picture, const PngOptions& options,
-           const std::vector<png_bytep>& rows, std::string& out) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &out, Append, Flush);
-  if (options.fast) {
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  }
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8,
-               options.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (options.offset) {
-    png_set_oFFs(png, info, options.offset->first, options.offset->second, PNG_OFFSET_PIXEL);
-  }
-  png_write_info(png, info);
-  png_write_image(png, const_cast<png_bytepp>(rows.data()));
-  png_write_end(png, info);
-  return true;
+void PutBig32(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift);
+}
+
+// One chunk: length, type, data, and the CRC of type and data.
+void Chunk(std::string& out, std::string_view type, std::string_view data) {
+  PutBig32(out, static_cast<uint32_t>(data.size()));
+  const size_t start = out.size();
+  out += type;
+  out += data;
+  const uint32_t crc = libdeflate_crc32(0, out.data() + start, out.size() - start);
+  PutBig32(out, crc);
 }
 
 }  // namespace
 
-std::string EncodePng(const Picture& picture, const PngOptions& options) {
-  if (picture.width <= 0 || picture.height <= 0 ||
-      picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height)
-    return {};
+std::string EncodePng(int width, int height, const PngOptions& options,
+                      const RowSource& source) {
+  if (width <= 0 || height <= 0 || width > (1 << 24) || height > (1 << 24)) return {};
   const size_t channels = options.alpha ? 4 : 3;
-  const size_t width = static_cast<size_t>(picture.width);
-  std::vector<png_byte> bytes(width * static_cast<size_t>(picture.height) * channels);
-  std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
-  for (size_t y = 0; y < rows.size(); ++y) {
-    png_bytep row = bytes.data() + y * width * channels;
-    rows[y] = row;
-    const uint32_t* source = picture.pixels.data() + y * width;
-    for (size_t x = 0; x < width; ++x) {
-      const uint32_t p = source[x];
-      row[0] = static_cast<png_byte>(p >> 16);
-      row[1] = static_cast<png_byte>(p >> 8);
-      row[2] = static_cast<png_byte>(p);
-      if (options.alpha) row[3] = static_cast<png_byte>(p >> 24);
+  const size_t rowBytes = 1 + static_cast<size_t>(width) * channels;  // filter byte 0: none
+  // Left uninitialised: every byte is written, and a sheet's buffers are large.
+  const size_t rawSize = rowBytes * static_cast<size_t>(height);
+  const auto raw = std::make_unique_for_overwrite<char[]>(rawSize);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width));
+  for (int y = 0; y < height; ++y) {
+    source(y, pixels.data());
+    char* row = raw.get() + static_cast<size_t>(y) * rowBytes;
+    *row++ = 0;
+    for (const uint32_t p : pixels) {
+      row[0] = static_cast<char>(p >> 16);
+      row[1] = static_cast<char>(p >> 8);
+      row[2] = static_cast<char>(p);
+      if (options.alpha) row[3] = static_cast<char>(p >> 24);
       row += channels;
     }
   }
-  Writer writer;
-  if (writer.png() == nullptr || writer.info() == nullptr) return {};
-  std::string out;
-  if (!Write(writer.png(), writer.info(), picture, options, rows, out)) return {};
+  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+      libdeflate_alloc_compressor(options.fast ? 1 : 9));
+  if (!compressor) return {};
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
+  const auto compressed = std::make_unique_for_overwrite<char[]>(bound);
+  const size_t size =
+      libdeflate_zlib_compress(compressor.get(), raw.get(), rawSize, compressed.get(), bound);
+  if (size == 0) return {};
+
+  std::string out = "\x89PNG\r\n\x1A\n";
+  out.reserve(size + size / 1000 + 256);
+  std::string header;
+  PutBig32(header, static_cast<uint32_t>(width));
+  PutBig32(header, static_cast<uint32_t>(height));
+  header += '\x08';                        // bits a channel
+  header += options.alpha ? '\x06' : '\x02';  // RGBA or RGB
+  header += std::string(3, '\0');          // deflate, adaptive filtering, no interlace
+  Chunk(out, "IHDR", header);
+  if (options.offset) {
+    std::string offset;
+    PutBig32(offset, static_cast<uint32_t>(options.offset->first));
+    PutBig32(offset, static_cast<uint32_t>(options.offset->second));
+    offset += '\0';  // pixels
+    Chunk(out, "oFFs", offset);
+  }
+  // IDAT chunks of at most 1 MiB, as readers expect of large pictures.
+  constexpr size_t kChunk = size_t{1} << 20;
+  const std::string_view stream(compressed.get(), size);
+  for (size_t at = 0; at < size; at += kChunk) Chunk(out, "IDAT", stream.substr(at, kChunk));
+  Chunk(out, "IEND", {});
   return out;
+}
+
+std::string EncodePng(const Picture& picture, const PngOptions& options) {
+  if (picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height) return {};
+  return EncodePng(picture.width, picture.height, options, [&](int y, uint32_t* row) {
+    std::copy_n(picture.pixels.data() + static_cast<size_t>(y) * picture.width, picture.width, row);
+  });
 }
 
 }  // namespace celltool

@@ -1,8 +1,10 @@
-// Pictures celltool writes: 8-bit RGBA (or RGB) PNG bytes in memory, so that the output
+// Pictures celltool writes: 8-bit RGBA (or RGB) PNG bytes in memory (libdeflate for the
+// compression: a sheet is tens of megapixels), so that the output
 // goes out whole or not at all.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +25,11 @@ struct PngOptions {
   bool fast = false;                          // quick compression for large sheets
 };
 
-// The PNG file's bytes; empty when libpng failed.
+// The PNG file's bytes; empty when the picture cannot be encoded.
 std::string EncodePng(const Picture& picture, const PngOptions& options);
+
+// Fills row y (width pixels) of a picture that is not held whole.
+using RowSource = std::function<void(int y, uint32_t* row)>;
+std::string EncodePng(int width, int height, const PngOptions& options, const RowSource& source);
 
 }  // namespace celltool

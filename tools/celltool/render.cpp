@@ -102,7 +102,7 @@ int Render(const Args& args) {
   if (!view.Open(file->doc, folder, kFrameWidth, kFrameHeight))
     return Fail("no renderer could be made");
   const int first = RunStart(file->doc.cells, cell);
-  const GameFrame frame = RenderRun(view, first, RunBounds(file->doc, first));
+  const GameFrame frame = RenderRun(view, file->doc, first, RunBounds(file->doc, first));
   const int status =
       WritePicture(out, frame.picture,
                    {.alpha = true, .offset = std::make_pair(-frame.originX, -frame.originY), .fast = false});

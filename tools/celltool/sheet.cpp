@@ -208,7 +208,7 @@ bool BuildSheet(const CellDataFile& doc, const std::string& folder, const SheetO
   Progress progress(static_cast<int>(frames.size()));
   std::vector<Frame> drawn;
   for (size_t i = 0; i < frames.size(); ++i) {
-    frames[i].game = RenderRun(view, frames[i].first, boxes[i]);
+    frames[i].game = RenderRun(view, doc, frames[i].first, boxes[i]);
     if (!frames[i].game.empty) drawn.push_back(std::move(frames[i]));
     progress.Step(static_cast<int>(i + 1));
   }
@@ -218,18 +218,25 @@ bool BuildSheet(const CellDataFile& doc, const std::string& folder, const SheetO
     error = "the frames do not fit on a sheet of " + std::to_string(kMaxSheetSide) + " pixels";
     return false;
   }
-  Picture sheet;
-  sheet.width = sheetW;
-  sheet.height = sheetH;
-  sheet.pixels.assign(static_cast<size_t>(sheetW) * sheetH, 0);
-  for (const Frame& f : drawn) {
-    const Picture& p = f.game.picture;
-    for (int r = 0; r < p.height; ++r) {
-      std::copy_n(p.pixels.begin() + static_cast<ptrdiff_t>(r) * p.width, p.width,
-                  sheet.pixels.begin() + static_cast<ptrdiff_t>(f.y + r) * sheetW + f.x);
-    }
-  }
-  result.png = EncodePng(sheet, {.alpha = true, .offset = std::nullopt, .fast = true});
+  // The sheet's rows straight from the frames, top to bottom.
+  std::vector<const Frame*> byTop;
+  for (const Frame& f : drawn) byTop.push_back(&f);
+  std::sort(byTop.begin(), byTop.end(), [](const Frame* a, const Frame* b) { return a->y < b->y; });
+  std::vector<const Frame*> open;
+  size_t next = 0;
+  result.png = EncodePng(sheetW, sheetH, {.alpha = true, .offset = std::nullopt, .fast = true},
+                         [&](int y, uint32_t* row) {
+                           std::fill_n(row, sheetW, 0u);
+                           while (next < byTop.size() && byTop[next]->y <= y) open.push_back(byTop[next++]);
+                           std::erase_if(open, [&](const Frame* f) {
+                             return y >= f->y + f->game.picture.height;
+                           });
+                           for (const Frame* f : open) {
+                             const Picture& p = f->game.picture;
+                             std::copy_n(p.pixels.begin() + static_cast<ptrdiff_t>(y - f->y) * p.width,
+                                         p.width, row + f->x);
+                           }
+                         });
   if (result.png.empty()) {
     error = "the sheet could not be encoded";
     return false;
