@@ -33,7 +33,8 @@ std::string Bitmap(int seed) {
   Put32(bytes, 22, kSide);
   bytes[26] = 1;
   bytes[28] = 8;
-  for (int i = 0; i < 255; ++i) Put32(bytes, 54 + 4 * i, 0x010101u * static_cast<uint32_t>(i) ^ 0x402010u);
+  for (int i = 0; i < 255; ++i)
+    Put32(bytes, 54 + 4 * i, 0x010101u * static_cast<uint32_t>(i) ^ 0x402010u);
   std::string rows(static_cast<size_t>(kSide) * kSide, '\0');
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {

@@ -67,7 +67,8 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
       {"MissingBitmap", [](CellFileImage& i) { i.Rect(2, 1, 0, 0, 1, 1, 0, 0); },
        "rect 2: on image2.bmp, which is missing"},
       {"UnusableBitmap", [](CellFileImage& i) { i.Rect(2, 2, 0, 0, 1, 1, 0, 0); },
-       "rect 2: on image3.bmp, which is unusable: CDirectDraw::GetPallet : つーかこのファイルは256ではない "
+       "rect 2: on image3.bmp, which is unusable: CDirectDraw::GetPallet : "
+       "つーかこのファイルは256ではない "
        "※CDirectDraw::Load256Bitmapbits パレット取得に失敗"},
       {"OutsideBitmap", [](CellFileImage& i) { i.Rect(2, 0, 4, 0, 17, 8, 0, 0); },
        "rect 2: (4, 0)-(17, 8) lies outside image1.bmp (16 x 8)"},
@@ -101,10 +102,11 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
   dir_.Write("in.mxb", two.bytes());
   const ToolRun json = RunTool({"check", F("in.mxb"), "--json"});
   EXPECT_EQ(json.status, 1);
-  EXPECT_EQ(json.out, "[\n  {\"file\": \"" + F("in.mxb") +
-                          "\", \"cell\": 4, \"layer\": 1, \"rect\": 7, \"problem\": \"RECT# 7 is an "
-                          "empty entry\"},\n  {\"file\": \"" + F("in.mxb") +
-                          "\", \"rect\": 2, \"problem\": \"bitmap 12 is outside 0..11\"}\n]\n");
+  EXPECT_EQ(json.out,
+            "[\n  {\"file\": \"" + F("in.mxb") +
+                "\", \"cell\": 4, \"layer\": 1, \"rect\": 7, \"problem\": \"RECT# 7 is an "
+                "empty entry\"},\n  {\"file\": \"" +
+                F("in.mxb") + "\", \"rect\": 2, \"problem\": \"bitmap 12 is outside 0..11\"}\n]\n");
 }
 
 TEST_F(CelltoolTest, DiffNamesEachDifferenceByEntry) {
@@ -142,10 +144,11 @@ TEST_F(CelltoolTest, InfoCountsTheTablesAndLooksAtEachBitmap) {
   dir_.Write("image2.bmp", "BM");
   const ToolRun run = RunTool({"info", F("in.mxb")});
   EXPECT_EQ(run.status, 0);
-  std::string expected = F("in.mxb") +
-                         "\nrects: 1\ncells: 3\nlinked runs: 1\nnames: 2\njudgement rectangles: 1\n"
-                         "image1.bmp: 16 x 8\nimage2.bmp: unusable: CDirectDraw::GetPallet : "
-                         "ファイルの読み込みに失敗(1) ※CDirectDraw::Load256Bitmapbits パレット取得に失敗\n";
+  std::string expected =
+      F("in.mxb") +
+      "\nrects: 1\ncells: 3\nlinked runs: 1\nnames: 2\njudgement rectangles: 1\n"
+      "image1.bmp: 16 x 8\nimage2.bmp: unusable: CDirectDraw::GetPallet : "
+      "ファイルの読み込みに失敗(1) ※CDirectDraw::Load256Bitmapbits パレット取得に失敗\n";
   for (int i = 3; i <= 12; ++i) expected += "image" + std::to_string(i) + ".bmp: missing\n";
   EXPECT_EQ(run.out, expected);
   // Another folder of bitmaps: none there.
@@ -176,6 +179,33 @@ TEST_F(CelltoolTest, RenderShowsTheRunCutToItsPixelsWithTheOrigin) {
     EXPECT_EQ(png.At(0, 0), 0xFF0000u);
     EXPECT_EQ(png.At(33, 7), 0xFF0000u);
   }
+  // The game view is the renderer's own picture: the preview in a mode that shows every
+  // layer bright, where the axes leave it alone.
+  const ToolRun preview =
+      RunTool({"render", F("in.mxb"), "4", "--preview", "--mode", "rect", "-o", F("p.png")});
+  ASSERT_EQ(preview.status, 0);
+  const PngPicture screen = ReadPng(F("p.png"));
+  const PngPicture game = ReadPng(F("out.png"));
+  ASSERT_TRUE(screen.ok && game.ok);
+  for (int y = 0; y < game.height; ++y) {
+    for (int x = 0; x < game.width; ++x) {
+      const int sx = 240 - 7 + x, sy = 240 - 8 + y;
+      if (sx == 240 || sy == 240) continue;
+      if (game.At(x, y) == 0) continue;  // transparent pixels read as black
+      EXPECT_EQ(screen.At(sx, sy), game.At(x, y)) << x << "," << y;
+    }
+  }
+  // A layer drawn smaller than its texels blends at its edges: two passes give the alpha.
+  CellFileImage small = Sound();
+  small.Layer(0, 0, {.rect = 1, .x = -8, .y = -8, .scaleX = 0.5f, .scaleY = 0.5f});
+  dir_.Write("small.mxb", small.bytes());
+  ASSERT_EQ(RunTool({"render", F("small.mxb"), "0", "-o", F("small.png")}).status, 0);
+  const PngPicture half = ReadPng(F("small.png"));
+  ASSERT_TRUE(half.ok);
+  EXPECT_GE(half.width, 7);
+  EXPECT_LE(half.width, 9);
+  EXPECT_GE(half.height, 3);
+  EXPECT_LE(half.height, 5);
   const ToolRun run = RunTool({"render", F("in.mxb"), "4", "-o", F("out.png")});
   const std::string png = dir_.Read("out.png");
   // The offset chunk: the picture's corner at (-7, -8) from the origin, in pixels.
@@ -196,11 +226,12 @@ TEST_F(CelltoolTest, SheetPacksEveryRunAndDescribesIt) {
   ASSERT_TRUE(png.ok);
   const std::string json = dir_.Read("s.json");
   EXPECT_NE(json.find("\"stand\": {\"frame\": {\"x\": "), std::string::npos) << json;
-  EXPECT_NE(json.find("\"sourceSize\": {\"w\": 15, \"h\": 8}, \"pivot\": {\"x\": 0.4666666666666667, "
-                      "\"y\": 1}, \"origin\": {\"x\": 7, \"y\": 8}, \"cell\": 0, \"cells\": [0], "
-                      "\"name\": \"stand\", \"attack\": [], \"overlap\": [], \"hurt\": [{\"x\": "
-                      "-1, \"y\": 0, \"w\": 16, \"h\": 8}]}"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find("\"sourceSize\": {\"w\": 15, \"h\": 8}, \"pivot\": {\"x\": 0.4666666666666667, "
+                "\"y\": 1}, \"origin\": {\"x\": 7, \"y\": 8}, \"cell\": 0, \"cells\": [0], "
+                "\"name\": \"stand\", \"attack\": [], \"overlap\": [], \"hurt\": [{\"x\": "
+                "-1, \"y\": 0, \"w\": 16, \"h\": 8}]}"),
+      std::string::npos)
       << json;
   EXPECT_NE(json.find("\"run\": {\"frame\": "), std::string::npos);
   EXPECT_NE(json.find("\"cell\": 4, \"cells\": [4, 5], \"name\": \"run\", \"attack\": [{\"x\": 7, "
@@ -211,8 +242,8 @@ TEST_F(CelltoolTest, SheetPacksEveryRunAndDescribesIt) {
                       ", \"h\": " + std::to_string(png.height) + "}"),
             std::string::npos);
   // Only the range's runs.
-  const ToolRun some = RunTool({"sheet", F("in.mxb"), "-o", F("s.png"), "--json", "-",
-                                "--cells", "5-9"});
+  const ToolRun some =
+      RunTool({"sheet", F("in.mxb"), "-o", F("s.png"), "--json", "-", "--cells", "5-9"});
   ASSERT_EQ(some.status, 0);
   EXPECT_EQ(some.out.find("\"stand\""), std::string::npos);
   EXPECT_NE(some.out.find("\"run\""), std::string::npos);
@@ -259,8 +290,8 @@ TEST_F(CelltoolTest, UnreadableInputsWriteNothing) {
       const ToolRun run = RunTool(command);
       EXPECT_EQ(run.status, 2);
       EXPECT_EQ(run.out, "");
-      const std::string& named = command[0] == "diff" && command[2] != F("good.mxb") ? command[2]
-                                                                                    : command[1];
+      const std::string& named =
+          command[0] == "diff" && command[2] != F("good.mxb") ? command[2] : command[1];
       EXPECT_EQ(run.err.rfind("celltool: " + named + ": ", 0), 0u) << run.err;
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
       if (!in.reason.empty() && command[0] != "convert" && command[0] != "names") {
@@ -271,16 +302,15 @@ TEST_F(CelltoolTest, UnreadableInputsWriteNothing) {
     }
   }
   // Bad usage.
-  for (const std::vector<std::string>& usage :
-       std::vector<std::vector<std::string>>{{},
-                                             {"frobnicate"},
-                                             {"info"},
-                                             {"info", F("good.mxb"), "--bogus"},
-                                             {"names", F("good.mxb"), F("good.h")},
-                                             {"render", F("good.mxb"), "1024", "-o", out},
-                                             {"render", F("good.mxb"), "0", "--zoom", "30",
-                                              "--preview", "-o", out},
-                                             {"sheet", F("good.mxb"), "-o", out, "--cells", "9-2"}}) {
+  for (const std::vector<std::string>& usage : std::vector<std::vector<std::string>>{
+           {},
+           {"frobnicate"},
+           {"info"},
+           {"info", F("good.mxb"), "--bogus"},
+           {"names", F("good.mxb"), F("good.h")},
+           {"render", F("good.mxb"), "1024", "-o", out},
+           {"render", F("good.mxb"), "0", "--zoom", "30", "--preview", "-o", out},
+           {"sheet", F("good.mxb"), "-o", out, "--cells", "9-2"}}) {
     SCOPED_TRACE(usage.empty() ? "" : usage[0]);
     const ToolRun run = RunTool(usage);
     EXPECT_EQ(run.status, 2);

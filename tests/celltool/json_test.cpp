@@ -24,17 +24,18 @@ constexpr uint32_t kOddFloats[] = {0x7FC12345u, 0x7F800001u, 0xFFC00000u, 0x7F80
 
 // Names that text cannot carry as they are, each in its slot.
 const std::vector<std::string> kOddNames = {
-    std::string("\0\xFF\x01", 3),         // empty, bytes after the terminator
-    std::string(64, 'A'),                 // no terminator at all
-    "\x81\x20",                           // a lead byte without its trail byte
-    "ab\x82",                             // a lead byte at the end
-    "\xB1\xB2\xB3",                       // half-width katakana
-    "a\x01" "b\nc\"d\\e\x7F",             // control bytes, quote and backslash
-    std::string(63, 'q'),                 // the longest proper name
-    std::string("ab\0\xFF\0\x01", 6),     // a name with bytes after it
-    "\x87\x40\xED\x40\xFA\x40",           // NEC and IBM extensions (not all come back as text)
-    "\x80\xA0\xFD\xFE\xFF",               // bytes that are no character
-    "\x95\xE0\x82\xAB",                   // 歩き
+    std::string("\0\xFF\x01", 3),  // empty, bytes after the terminator
+    std::string(64, 'A'),          // no terminator at all
+    "\x81\x20",                    // a lead byte without its trail byte
+    "ab\x82",                      // a lead byte at the end
+    "\xB1\xB2\xB3",                // half-width katakana
+    "a\x01"
+    "b\nc\"d\\e\x7F",                  // control bytes, quote and backslash
+    std::string(63, 'q'),              // the longest proper name
+    std::string("ab\0\xFF\0\x01", 6),  // a name with bytes after it
+    "\x87\x40\xED\x40\xFA\x40",        // NEC and IBM extensions (not all come back as text)
+    "\x80\xA0\xFD\xFE\xFF",            // bytes that are no character
+    "\x95\xE0\x82\xAB",                // 歩き
 };
 
 std::string OddFile() {
@@ -47,7 +48,7 @@ std::string OddFile() {
     PutWord(bytes, part + 16, kOddFloats[i]);
     PutWord(bytes, part + 20, kOddFloats[(i + 5) % std::size(kOddFloats)]);
   }
-  PutWord(bytes, 0, 0);                                 // a header word other than 8
+  PutWord(bytes, 0, 0);                                  // a header word other than 8
   PutWord(bytes, CellFileImage::kHits + 144 * 1023, 5);  // the last hit set
   return bytes + std::string("tail\0\xFF", 6);
 }
@@ -108,7 +109,9 @@ TEST_F(JsonTest, TheTextHasItsDocumentedForm) {
       .Name(2, "walk_0")
       .Name(3, "\x95\xE0")
       .Rect(1, 0, 0, 0, 32, 48, 16, 47)
-      .Layer(2, 0, {.rect = 1, .x = -16, .y = -47, .flags = 1, .scaleX = 1.5f, .scaleY = 0.1f, .angle = 30})
+      .Layer(
+          2, 0,
+          {.rect = 1, .x = -16, .y = -47, .flags = 1, .scaleX = 1.5f, .scaleY = 0.1f, .angle = 30})
       .Centre(2, 0, -40, 1)
       .Hit(2, 2, 1, -8, -30, 8, 0);
   std::string bytes = image.bytes();
@@ -156,20 +159,25 @@ TEST_F(JsonTest, TextThatIsNoFileIsRefusedWithItsLine) {
   const std::vector<Case> cases = {
       {"NotJson", "{\"format\": ", "line 1: unexpected end of the text"},
       {"Format", "{\"format\": \"other\", \"version\": 700}", "\"format\" must be"},
-      {"Version", "{\"format\": \"celltool cell data\", \"version\": 701}", "\"version\" must be 700"},
+      {"Version", "{\"format\": \"celltool cell data\", \"version\": 701}",
+       "\"version\" must be 700"},
       {"UnknownKey", head + "\"cels\": []}", "line 2: unknown key \"cels\""},
-      {"RectOutOfRange", head + "\"rects\": [{\"rect\": 1024}]}", "\"rect\" must be an integer in 0..1023"},
-      {"CellTwice", head + "\"cells\": [{\"cell\": 4},\n{\"cell\": 4}]}", "line 3: cell 4 is listed twice"},
+      {"RectOutOfRange", head + "\"rects\": [{\"rect\": 1024}]}",
+       "\"rect\" must be an integer in 0..1023"},
+      {"CellTwice", head + "\"cells\": [{\"cell\": 4},\n{\"cell\": 4}]}",
+       "line 3: cell 4 is listed twice"},
       {"LayerNine", head + "\"cells\": [{\"cell\": 4, \"layers\": [{\"layer\": 9}]}]}",
        "\"layer\" must be an integer in 1..8"},
-      {"RealTooLarge", head + "\"cells\": [{\"cell\": 4, \"layers\": [{\"layer\": 1, \"scaleX\": 1e39}]}]}",
+      {"RealTooLarge",
+       head + "\"cells\": [{\"cell\": 4, \"layers\": [{\"layer\": 1, \"scaleX\": 1e39}]}]}",
        "\"scaleX\" is not a single-precision number"},
       {"WordTooLarge", head + "\"cells\": [{\"cell\": 4, \"centerX\": 2147483648}]}",
        "\"centerX\" must be an integer"},
       {"NameNotCp932", head + "\"cells\": [{\"cell\": 4, \"name\": \"\\ud83d\\ude00\"}]}",
        "code page 932 cannot hold"},
-      {"NameTooLong", head + "\"cells\": [{\"cell\": 4, \"name\": \"" + std::string(60, 'a') +
-                          "\", \"nameTail\": \"0102030405\"}]}",
+      {"NameTooLong",
+       head + "\"cells\": [{\"cell\": 4, \"name\": \"" + std::string(60, 'a') +
+           "\", \"nameTail\": \"0102030405\"}]}",
        "do not fit in 64 bytes"},
       {"OddTail", head + "\"tail\": \"abc\"}", "\"tail\" must be hex digits"},
       {"ThreeRects", head + "\"cells\": [{\"cell\": 4, \"attack\": [[1, 2, 3, 4]]}]}",

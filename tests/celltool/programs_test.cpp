@@ -61,8 +61,10 @@ TEST_F(ProgramsAgreeTest, NamesIsWhatTheImporterWrites) {
   // Definitions taken, one repeated later, one out of range, and a stop before the last.
   dir_.Write("names.h",
              "#define CELL_Walk1 12\n#define CELL_W 13\n#define CELL_X 12\n"
-             "#define CELL_far 5000\n#define CELL_" + kAruki + " 3\n\n#define CELL_again 3\n"
-             "#define CELL_never 4\n");
+             "#define CELL_far 5000\n#define CELL_" +
+                 kAruki +
+                 " 3\n\n#define CELL_again 3\n"
+                 "#define CELL_never 4\n");
   // Both targets exist with more bytes than an image: the writer keeps them.
   const std::string old(500000, '\x5A');
   dir_.Write("prog.mxb", old);
@@ -95,7 +97,8 @@ TEST_F(ProgramsAgreeTest, ConvertIsWhatTheConverterWrites) {
   cell.parts[7] = {0, 0, 0, 0, -0.0, 1e300, 0};
   old.AddCell(cell).AddCell(OldFileImage::Cell{});
   dir_.Write("old.dat", old.bytes());
-  const ProgramRun run = Script(CELL_DATA_CONVERTER, "file $DIR/old.dat\nreply ok\nfile $DIR/prog.mxb\n");
+  const ProgramRun run =
+      Script(CELL_DATA_CONVERTER, "file $DIR/old.dat\nreply ok\nfile $DIR/prog.mxb\n");
   ASSERT_EQ(run.status, 0) << run.transcript;
   EXPECT_EQ(RunTool({"convert", F("old.dat"), "-o", F("tool.mxb")}).status, 0);
   ExpectSameFile("tool.mxb", dir_.Read("tool.mxb"), dir_.Read("prog.mxb"));
@@ -137,22 +140,25 @@ TEST_F(ProgramsAgreeTest, PreviewIsTheEditorsSnap) {
     std::filesystem::copy_file(std::string(CELL_DEMO_DIR) + "/" + file, F(file));
   const std::vector<PreviewCase> cases = {
       {"AtStart", "", {"0"}},
-      {"LinkedRunZoomed", "type 1015 10\nclick 1060\nclick 1066\nclick 1006\nclick 1031\nclick 1047\n",
+      {"LinkedRunZoomed",
+       "type 1015 10\nclick 1060\nclick 1066\nclick 1006\nclick 1031\nclick 1047\n",
        {"10", "--zoom", "200", "--background", "black", "--mode", "rect", "--layer", "3",
         "--mirror-x"}},
-      {"SmallCentre", "type 1015 7\nclick 1051\nclick 1067\nclick 1020\nclick 1062\n",
+      {"SmallCentre",
+       "type 1015 7\nclick 1051\nclick 1067\nclick 1020\nclick 1062\n",
        {"7", "--zoom", "25", "--background", "purple", "--mode", "center", "--mirror-y"}},
       {"LargeBothMirrors",
        "type 1015 12\nclick 1061\nclick 1068\nclick 1044\nclick 1036\nclick 1047\nclick 1062\n",
        {"12", "--zoom", "400", "--background", "cyan", "--mode", "rotate", "--layer", "8",
         "--mirror-x", "--mirror-y"}},
-      {"ScaleModes", "type 1015 3\nclick 1058\nclick 1063\n",
+      {"ScaleModes",
+       "type 1015 3\nclick 1058\nclick 1063\n",
        {"3", "--zoom", "75", "--mode", "scaley"}},
   };
   for (const PreviewCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProgramRun run = Script(CELL_EDITOR, "file $DIR/demo.mxb\nclick 1000\n" + c.script +
-                                                   "snap $DIR/prog.png\n");
+    const ProgramRun run =
+        Script(CELL_EDITOR, "file $DIR/demo.mxb\nclick 1000\n" + c.script + "snap $DIR/prog.png\n");
     ASSERT_EQ(run.status, 0) << run.transcript;
     std::vector<std::string> args = {"render", F("demo.mxb")};
     args.insert(args.end(), c.options.begin(), c.options.end());

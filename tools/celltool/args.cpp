@@ -15,8 +15,6 @@ int Fail(const std::string& text) {
   return kExitFailed;
 }
 
-int FailFile(const std::string& path, const std::string& text) {
-  return Fail(path + ": " + text);
-}
+int FailFile(const std::string& path, const std::string& text) { return Fail(path + ": " + text); }
 
 }  // namespace celltool

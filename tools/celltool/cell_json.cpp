@@ -103,8 +103,8 @@ void WriteCell(const CellDataFile& doc, int c, std::string& out) {
     out += ",\n      \"" + std::string(kKindNames[k]) + "\": [";
     for (int i = 0; i < kHitsPerKind; ++i) {
       const HitRect& h = kinds[k][i];
-      out += (i == 0 ? "[" : ", [") + Int(h.left) + ", " + Int(h.top) + ", " + Int(h.right) +
-             ", " + Int(h.bottom) + "]";
+      out += (i == 0 ? "[" : ", [") + Int(h.left) + ", " + Int(h.top) + ", " + Int(h.right) + ", " +
+             Int(h.bottom) + "]";
     }
     out += "]";
   }
@@ -113,8 +113,8 @@ void WriteCell(const CellDataFile& doc, int c, std::string& out) {
 
 std::string ToJsonText(const CellFile& file) {
   const CellDataFile& doc = file.doc;
-  std::string out = "{\n  \"format\": \"" + std::string(kFormat) + "\",\n  \"version\": " +
-                    Int(kCellFileVersion) + ",\n";
+  std::string out = "{\n  \"format\": \"" + std::string(kFormat) +
+                    "\",\n  \"version\": " + Int(kCellFileVersion) + ",\n";
   if (file.headerWord != kCellFileHeaderBytes)
     out += "  \"headerWord\": " + Int(file.headerWord) + ",\n";
   out += "  \"rects\": [";
@@ -222,8 +222,8 @@ class Builder {
     return true;
   }
 
-  bool Integer(const Value& object, std::string_view key, int64_t& out, int64_t low,
-               int64_t high, bool required) {
+  bool Integer(const Value& object, std::string_view key, int64_t& out, int64_t low, int64_t high,
+               bool required) {
     const Value* value = object.Find(key);
     if (value == nullptr) {
       if (required) return Error(object, "\"" + std::string(key) + "\" is missing");
@@ -269,7 +269,8 @@ class Builder {
     out.reserve(value.text.size() / 2);
     for (size_t i = 0; i < value.text.size(); i += 2) {
       unsigned byte = 0;
-      const auto result = std::from_chars(value.text.data() + i, value.text.data() + i + 2, byte, 16);
+      const auto result =
+          std::from_chars(value.text.data() + i, value.text.data() + i + 2, byte, 16);
       if (result.ec != std::errc() || result.ptr != value.text.data() + i + 2)
         return Error(value, what + " must be hex digits, two a byte");
       out += static_cast<char>(byte);
@@ -336,16 +337,19 @@ class Builder {
       if (name->kind != Value::Kind::String) return Error(*name, "\"name\" must be text");
       stored = text::EncodeCp932(name->text, name->text.size() * 2 + 2);
       if (text::DecodeCp932(stored) != name->text || stored.find('\0') != std::string::npos)
-        return Error(*name, "\"name\" has characters that code page 932 cannot hold "
-                            "(\"nameBytes\" gives bytes)");
+        return Error(*name,
+                     "\"name\" has characters that code page 932 cannot hold "
+                     "(\"nameBytes\" gives bytes)");
     } else if (bytes != nullptr) {
       if (!HexBytes(*bytes, "\"nameBytes\"", stored)) return false;
       if (stored.find('\0') != std::string::npos)
-        return Error(*bytes, "\"nameBytes\" holds a zero byte (\"nameTail\" gives what follows it)");
+        return Error(*bytes,
+                     "\"nameBytes\" holds a zero byte (\"nameTail\" gives what follows it)");
     }
     std::string after;
     if (tail != nullptr && !HexBytes(*tail, "\"nameTail\"", after)) return false;
-    if (stored.size() > kCellNameBytes || (!after.empty() && stored.size() + 1 + after.size() > kCellNameBytes))
+    if (stored.size() > kCellNameBytes ||
+        (!after.empty() && stored.size() + 1 + after.size() > kCellNameBytes))
       return Error(cell, "the name and its tail do not fit in 64 bytes");
     std::memcpy(slot.text, stored.data(), stored.size());
     if (!after.empty()) std::memcpy(slot.text + stored.size() + 1, after.data(), after.size());

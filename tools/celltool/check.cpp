@@ -65,7 +65,8 @@ void CheckRects(const CellDataFile& doc, const std::string& folder,
     if (!bitmap.exists) {
       problems.push_back({-1, -1, r, "on " + bitmap.file + ", which is missing"});
     } else if (!bitmap.usable) {
-      problems.push_back({-1, -1, r, "on " + bitmap.file + ", which is unusable: " + bitmap.reason});
+      problems.push_back(
+          {-1, -1, r, "on " + bitmap.file + ", which is unusable: " + bitmap.reason});
     } else {
       const int64_t left = std::min(rect.x1, rect.x2), right = std::max(rect.x1, rect.x2);
       const int64_t top = std::min(rect.y1, rect.y2), bottom = std::max(rect.y1, rect.y2);
@@ -84,21 +85,22 @@ void CheckCells(const CellDataFile& doc, std::vector<Problem>& problems) {
   std::map<std::string_view, int> firstWithName;
   for (int c = 0; c < kTableEntries; ++c) {
     if (c == kTableEntries - 1 && (doc.cells[c].linkFlags & kLinkNext)) {
-      problems.push_back({c, -1, -1,
-                          "the linked run from cell " + Number(RunStart(doc.cells, c)) +
-                              " runs off the table"});
+      problems.push_back(
+          {c, -1, -1,
+           "the linked run from cell " + Number(RunStart(doc.cells, c)) + " runs off the table"});
     }
     const std::string_view name = NameBytes(doc.names[c]);
     if (!name.empty()) {
       bool identifier = true;
       for (const char ch : name) identifier = identifier && IsIdentifierByte(ch);
       if (!identifier)
-        problems.push_back({c, -1, -1, "name " + Shown(name) + " is not a C identifier after CELL_"});
+        problems.push_back(
+            {c, -1, -1, "name " + Shown(name) + " is not a C identifier after CELL_"});
       const auto [found, fresh] = firstWithName.emplace(name, c);
       if (!fresh) {
-        problems.push_back({c, -1, -1,
-                            "name " + Shown(name) + " repeats the name of cell " +
-                                Number(found->second)});
+        problems.push_back(
+            {c, -1, -1,
+             "name " + Shown(name) + " repeats the name of cell " + Number(found->second)});
       }
     }
     const HitRect* kinds[kHitKinds] = {doc.hitSets[c].attack, doc.hitSets[c].overlap,

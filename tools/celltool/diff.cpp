@@ -108,9 +108,8 @@ std::string Compare(const CellFile& a, const CellFile& b) {
     }
   }
   if (a.tail != b.tail) {
-    d.Line("tail: " + std::to_string(a.tail.size()) + " bytes -> " +
-           std::to_string(b.tail.size()) + " bytes" +
-           (a.tail.size() == b.tail.size() ? " (other bytes)" : ""));
+    d.Line("tail: " + std::to_string(a.tail.size()) + " bytes -> " + std::to_string(b.tail.size()) +
+           " bytes" + (a.tail.size() == b.tail.size() ? " (other bytes)" : ""));
   }
   return d.out;
 }

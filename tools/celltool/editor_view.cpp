@@ -1,6 +1,8 @@
 // What celltool takes from the cell editor: its bitmap loader, its tables and state, its
 // preview frame and its renderer. With program_commands.cpp the one place that calls into
 // the programs' code.
+#include "tools/celltool/editor_view.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -16,7 +18,6 @@
 #include "celleditor/render/renderer.h"
 #include "resources/celleditor_dialogs.h"
 #include "tools/celltool/debug_capture.h"
-#include "tools/celltool/editor_view.h"
 #include "tools/celltool/inspect.h"
 
 namespace celltool {
@@ -25,13 +26,14 @@ BitmapStatus ProbeBitmap(const std::string& folder, int index) {
   BitmapStatus status;
   status.file = "image" + std::to_string(index + 1) + ".bmp";
   const std::string path = folder + status.file;
-  struct stat info{};
+  struct stat info {};
   status.exists = ::stat(path.c_str(), &info) == 0;
   if (!status.exists) return status;
   TakeDebugText();
   std::vector<uint32_t> picture;
   int32_t width = 0, height = 0;
-  status.usable = celleditor::Load256Bitmapbits(&picture, &width, &height, path.c_str(), nullptr) == 1;
+  status.usable =
+      celleditor::Load256Bitmapbits(&picture, &width, &height, path.c_str(), nullptr) == 1;
   if (status.usable) {
     status.width = width;
     status.height = height;
@@ -66,8 +68,7 @@ EditorView::~EditorView() {
   if (open_) celleditor::ReleasePreviewRenderer();
 }
 
-bool EditorView::Open(const CellDataFile& doc, const std::string& folder, int width,
-                      int height) {
+bool EditorView::Open(const CellDataFile& doc, const std::string& folder, int width, int height) {
   ::cells = doc.cells;
   ::rects = doc.rects;
   ::hitSets = doc.hitSets;
@@ -119,8 +120,8 @@ gfx3d::PixelView EditorView::DrawRun(int first, int32_t x, int32_t y, uint32_t c
   dd->SetEyeForZoom(ZoomFactor(3));
   dd->SetupCamera();
   dd->ResetWorld();
-  dd->DrawCell(0, &celleditor::bitmapTextures, &::cells, &::rects, static_cast<uint32_t>(first),
-               x, y, 0.0f, 0, false, false, 1.0f, 1.0f, true, true, true);
+  dd->DrawCell(0, &celleditor::bitmapTextures, &::cells, &::rects, static_cast<uint32_t>(first), x,
+               y, 0.0f, 0, false, false, 1.0f, 1.0f, true, true, true);
   dd->EndFrame();
   return dd->device->BackBuffer();
 }

@@ -40,7 +40,7 @@ const char* BlockName(int code) {
 }  // namespace
 
 std::string UnopenableReason(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return "no such file";
     return std::strerror(errno);
@@ -55,7 +55,7 @@ bool ReadInput(const std::string& path, std::string& bytes, std::string& reason)
   Descriptor file;
   // Non-blocking so that a pipe or device given by mistake does not keep us waiting.
   file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info{};
+  struct stat info {};
   if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     reason = UnopenableReason(path);
     return false;
@@ -92,15 +92,15 @@ WriteResult WriteOutput(const std::string& path, std::string_view bytes) {
 }
 
 bool LoadCellFile(const std::string& path, CellFile& file, std::string& reason) {
-  const int code = ReadCellDataFile(path, file.doc.cells, file.doc.rects, file.doc.hitSets,
-                                    &file.doc.names);
+  const int code =
+      ReadCellDataFile(path, file.doc.cells, file.doc.rects, file.doc.hitSets, &file.doc.names);
   std::string bytes;
   if (code == 1 || !ReadInput(path, bytes, reason)) {
     if (code == 1) reason = UnopenableReason(path);
     return false;
   }
-  const std::string size = " (" + std::to_string(bytes.size()) + " of " +
-                           std::to_string(kCellFileBytes) + " bytes)";
+  const std::string size =
+      " (" + std::to_string(bytes.size()) + " of " + std::to_string(kCellFileBytes) + " bytes)";
   switch (code) {
     case 0:
       break;
@@ -110,8 +110,7 @@ bool LoadCellFile(const std::string& path, CellFile& file, std::string& reason) 
     case 3: {
       uint32_t version = 0;
       std::memcpy(&version, bytes.data() + 4, sizeof version);
-      reason = "version " + std::to_string(version) + " is not " +
-               std::to_string(kCellFileVersion);
+      reason = "version " + std::to_string(version) + " is not " + std::to_string(kCellFileVersion);
       return false;
     }
     default:

@@ -19,7 +19,7 @@ Box RunBounds(const CellDataFile& doc, int first) {
       const RectDef& rect = doc.rects[part.rect];
       if (rect.bitmap < 0 || rect.bitmap >= 12) continue;
       const double w = std::abs(static_cast<double>(rect.x2) - rect.x1),
-                 h = std::abs(static_cast<double>(rect.y2) - rect.y1);
+                   h = std::abs(static_cast<double>(rect.y2) - rect.y1);
       if (w == 0 || h == 0) continue;
       if (!std::isfinite(part.scaleX) || !std::isfinite(part.scaleY)) continue;
       // The renderer's own degree in single precision.
@@ -81,7 +81,8 @@ void EachFrame(EditorView& view, int first, const Box& bounds, uint32_t clear, T
       // Cell point (left + tx, top + ty) on the frame's pixel (0, 0).
       const int32_t x = static_cast<int32_t>(-(bounds.left + tx) - view.originX());
       const int32_t y = static_cast<int32_t>(-(bounds.top + ty) - view.originY());
-      take(view.DrawRun(first, x, y, clear), tx, ty, std::min(W, boxW - tx), std::min(H, boxH - ty));
+      take(view.DrawRun(first, x, y, clear), tx, ty, std::min(W, boxW - tx),
+           std::min(H, boxH - ty));
     }
   }
 }
@@ -91,23 +92,22 @@ void EachFrame(EditorView& view, int first, const Box& bounds, uint32_t clear, T
 bool KeyPass(EditorView& view, int first, const Box& bounds, std::vector<uint32_t>& result) {
   const int boxW = static_cast<int>(bounds.Width());
   bool plain = true;
-  EachFrame(view, first, bounds, kKey,
-            [&](const gfx3d::PixelView& frame, int tx, int ty, int w, int h) {
-              for (int r = 0; r < h && plain; ++r) {
-                const uint32_t* in = frame.pixels + static_cast<size_t>(r) * frame.width;
-                uint32_t* out = result.data() + static_cast<size_t>(ty + r) * boxW + tx;
-                for (int c = 0; c < w; ++c) {
-                  const uint32_t p = in[c];
-                  if (p == kKey) {
-                    out[c] = 0;
-                    continue;
-                  }
-                  plain = plain && Widened(p >> 16 & 255) && Widened(p >> 8 & 255) &&
-                          Widened(p & 255);
-                  out[c] = p | 0xFF000000u;
-                }
-              }
-            });
+  EachFrame(
+      view, first, bounds, kKey, [&](const gfx3d::PixelView& frame, int tx, int ty, int w, int h) {
+        for (int r = 0; r < h && plain; ++r) {
+          const uint32_t* in = frame.pixels + static_cast<size_t>(r) * frame.width;
+          uint32_t* out = result.data() + static_cast<size_t>(ty + r) * boxW + tx;
+          for (int c = 0; c < w; ++c) {
+            const uint32_t p = in[c];
+            if (p == kKey) {
+              out[c] = 0;
+              continue;
+            }
+            plain = plain && Widened(p >> 16 & 255) && Widened(p >> 8 & 255) && Widened(p & 255);
+            out[c] = p | 0xFF000000u;
+          }
+        }
+      });
   return plain;
 }
 

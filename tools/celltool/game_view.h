@@ -26,7 +26,7 @@ Box RunBounds(const CellDataFile& doc, int first);
 inline constexpr int64_t kMaxRunSide = 8192;
 
 struct GameFrame {
-  Picture picture;  // cut to the drawn pixels; 1 x 1 transparent when nothing is drawn
+  Picture picture;               // cut to the drawn pixels; 1 x 1 transparent when nothing is drawn
   int originX = 0, originY = 0;  // the cell origin's pixel in the picture
   bool empty = true;             // nothing was drawn
 };

@@ -29,9 +29,17 @@ struct Command {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"info", Info, 1, 1, {{"--json", false}, {"--images", true}},
+      {"info",
+       Info,
+       1,
+       1,
+       {{"--json", false}, {"--images", true}},
        "info FILE.mxb [--json] [--images DIR]"},
-      {"check", Check, 1, 1, {{"--json", false}, {"--images", true}},
+      {"check",
+       Check,
+       1,
+       1,
+       {{"--json", false}, {"--images", true}},
        "check FILE.mxb [--json] [--images DIR]"},
       {"header", Header, 1, 1, {{"-o", true}}, "header FILE.mxb [-o OUT.h]"},
       {"names", Names, 2, 2, {{"-o", true}}, "names FILE.mxb HEADER.h -o OUT.mxb"},
@@ -39,7 +47,10 @@ const std::vector<Command>& Commands() {
       {"to-json", ToJson, 1, 1, {{"-o", true}}, "to-json FILE.mxb [-o OUT.json]"},
       {"from-json", FromJson, 1, 1, {{"-o", true}}, "from-json FILE.json -o OUT.mxb"},
       {"diff", Diff, 2, 2, {}, "diff A.mxb B.mxb"},
-      {"render", Render, 2, 2,
+      {"render",
+       Render,
+       2,
+       2,
        {{"-o", true},
         {"--preview", false},
         {"--zoom", true},
@@ -53,7 +64,10 @@ const std::vector<Command>& Commands() {
        "         [--background white|black|purple|cyan] [--mode move|rect|center|rotate|scalex|"
        "scaley]\n"
        "         [--layer 1..8] [--mirror-x] [--mirror-y] [--images DIR]"},
-      {"sheet", Sheet, 1, 1,
+      {"sheet",
+       Sheet,
+       1,
+       1,
        {{"-o", true}, {"--json", true}, {"--cells", true}, {"--padding", true}, {"--images", true}},
        "sheet FILE.mxb -o SHEET.png [--json SHEET.json] [--cells FIRST-LAST] [--padding N]\n"
        "         [--images DIR]"},

@@ -29,8 +29,7 @@ void Chunk(std::string& out, std::string_view type, std::string_view data) {
 
 }  // namespace
 
-std::string EncodePng(int width, int height, const PngOptions& options,
-                      const RowSource& source) {
+std::string EncodePng(int width, int height, const PngOptions& options, const RowSource& source) {
   if (width <= 0 || height <= 0 || width > (1 << 24) || height > (1 << 24)) return {};
   const size_t channels = options.alpha ? 4 : 3;
   const size_t rowBytes = 1 + static_cast<size_t>(width) * channels;  // filter byte 0: none
@@ -64,9 +63,9 @@ std::string EncodePng(int width, int height, const PngOptions& options,
   std::string header;
   PutBig32(header, static_cast<uint32_t>(width));
   PutBig32(header, static_cast<uint32_t>(height));
-  header += '\x08';                        // bits a channel
+  header += '\x08';                           // bits a channel
   header += options.alpha ? '\x06' : '\x02';  // RGBA or RGB
-  header += std::string(3, '\0');          // deflate, adaptive filtering, no interlace
+  header += std::string(3, '\0');             // deflate, adaptive filtering, no interlace
   Chunk(out, "IHDR", header);
   if (options.offset) {
     std::string offset;

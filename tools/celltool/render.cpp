@@ -66,8 +66,8 @@ int Render(const Args& args) {
   const std::string out = args.Get("-o");
   const bool preview = args.Has("--preview");
   if (!preview) {
-    for (const char* option : {"--zoom", "--background", "--mode", "--layer", "--mirror-x",
-                               "--mirror-y"}) {
+    for (const char* option :
+         {"--zoom", "--background", "--mode", "--layer", "--mirror-x", "--mirror-y"}) {
       if (args.Has(option)) return Fail(std::string(option) + " needs --preview");
     }
   }
@@ -97,15 +97,16 @@ int Render(const Args& args) {
   EditorView view;
   if (preview) {
     if (!view.Open(file->doc, folder, 480, 360)) return Fail("no renderer could be made");
-    return WritePicture(out, view.Preview(settings), {.alpha = false, .offset = std::nullopt, .fast = false});
+    return WritePicture(out, view.Preview(settings),
+                        {.alpha = false, .offset = std::nullopt, .fast = false});
   }
   if (!view.Open(file->doc, folder, kFrameWidth, kFrameHeight))
     return Fail("no renderer could be made");
   const int first = RunStart(file->doc.cells, cell);
   const GameFrame frame = RenderRun(view, file->doc, first, RunBounds(file->doc, first));
-  const int status =
-      WritePicture(out, frame.picture,
-                   {.alpha = true, .offset = std::make_pair(-frame.originX, -frame.originY), .fast = false});
+  const int status = WritePicture(
+      out, frame.picture,
+      {.alpha = true, .offset = std::make_pair(-frame.originX, -frame.originY), .fast = false});
   if (status != kExitOk) return status;
   // The origin goes to standard output, unless the picture does.
   if (!IsStandardOutput(out)) std::printf("%d %d\n", frame.originX, frame.originY);

@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kMaxPadding = 64;
 constexpr int kMaxSheetSide = 32768;
+// Frames drawn huge (a scale from a broken file) must not take all memory.
+constexpr int64_t kMaxSheetPixels = int64_t{1} << 28;
 const char* const kKindNames[kHitKinds] = {"attack", "overlap", "hurt"};
 
 struct Frame {
@@ -37,9 +39,7 @@ struct Frame {
   int x = 0, y = 0;  // on the sheet
 };
 
-int RoundUp(int64_t value, int step) {
-  return static_cast<int>((value + step - 1) / step * step);
-}
+int RoundUp(int64_t value, int step) { return static_cast<int>((value + step - 1) / step * step); }
 
 // Places every frame; false when they do not fit within the largest sheet.
 bool Pack(std::vector<Frame>& frames, int padding, int& sheetW, int& sheetH) {
@@ -100,14 +100,14 @@ std::string Describe(const CellDataFile& doc, const std::vector<Frame>& frames,
     out += i == 0 ? "\n" : ",\n";
     out += JsonString(key) + ": {\"frame\": " + XYWH(f.x, f.y, p.width, p.height) +
            ", \"rotated\": false, \"trimmed\": false, \"spriteSourceSize\": " +
-           XYWH(0, 0, p.width, p.height) + ", \"sourceSize\": {\"w\": " +
-           std::to_string(p.width) + ", \"h\": " + std::to_string(p.height) +
+           XYWH(0, 0, p.width, p.height) + ", \"sourceSize\": {\"w\": " + std::to_string(p.width) +
+           ", \"h\": " + std::to_string(p.height) +
            "}, \"pivot\": {\"x\": " + Number(double(f.game.originX) / p.width) +
-           ", \"y\": " + Number(double(f.game.originY) / p.height) + "}, \"origin\": {\"x\": " +
-           std::to_string(f.game.originX) + ", \"y\": " + std::to_string(f.game.originY) +
+           ", \"y\": " + Number(double(f.game.originY) / p.height) +
+           "}, \"origin\": {\"x\": " + std::to_string(f.game.originX) +
+           ", \"y\": " + std::to_string(f.game.originY) +
            "}, \"cell\": " + std::to_string(f.first) + ", \"cells\": [";
-    for (int c = f.first; c <= f.last; ++c)
-      out += (c == f.first ? "" : ", ") + std::to_string(c);
+    for (int c = f.first; c <= f.last; ++c) out += (c == f.first ? "" : ", ") + std::to_string(c);
     out += "], \"name\": " + JsonString(name);
     for (int k = 0; k < kHitKinds; ++k) {
       out += std::string(", \"") + kKindNames[k] + "\": [";
@@ -129,9 +129,9 @@ std::string Describe(const CellDataFile& doc, const std::vector<Frame>& frames,
     out += "}";
   }
   out += "\n},\n\"meta\": {\"app\": \"celltool\", \"version\": \"1.0\", \"image\": " +
-         JsonString(image) + ", \"format\": \"RGBA8888\", \"size\": {\"w\": " +
-         std::to_string(sheetW) + ", \"h\": " + std::to_string(sheetH) +
-         "}, \"scale\": \"1\"}}\n";
+         JsonString(image) +
+         ", \"format\": \"RGBA8888\", \"size\": {\"w\": " + std::to_string(sheetW) +
+         ", \"h\": " + std::to_string(sheetH) + "}, \"scale\": \"1\"}}\n";
   return out;
 }
 
@@ -207,8 +207,16 @@ bool BuildSheet(const CellDataFile& doc, const std::string& folder, const SheetO
   }
   Progress progress(static_cast<int>(frames.size()));
   std::vector<Frame> drawn;
+  int64_t pixels = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
     frames[i].game = RenderRun(view, doc, frames[i].first, boxes[i]);
+    const Picture& p = frames[i].game.picture;
+    pixels += int64_t{p.width} * p.height;
+    if (pixels > kMaxSheetPixels) {
+      error = "the frames are too large for one sheet (more than " +
+              std::to_string(kMaxSheetPixels) + " pixels)";
+      return false;
+    }
     if (!frames[i].game.empty) drawn.push_back(std::move(frames[i]));
     progress.Step(static_cast<int>(i + 1));
   }
@@ -224,19 +232,18 @@ bool BuildSheet(const CellDataFile& doc, const std::string& folder, const SheetO
   std::sort(byTop.begin(), byTop.end(), [](const Frame* a, const Frame* b) { return a->y < b->y; });
   std::vector<const Frame*> open;
   size_t next = 0;
-  result.png = EncodePng(sheetW, sheetH, {.alpha = true, .offset = std::nullopt, .fast = true},
-                         [&](int y, uint32_t* row) {
-                           std::fill_n(row, sheetW, 0u);
-                           while (next < byTop.size() && byTop[next]->y <= y) open.push_back(byTop[next++]);
-                           std::erase_if(open, [&](const Frame* f) {
-                             return y >= f->y + f->game.picture.height;
-                           });
-                           for (const Frame* f : open) {
-                             const Picture& p = f->game.picture;
-                             std::copy_n(p.pixels.begin() + static_cast<ptrdiff_t>(y - f->y) * p.width,
-                                         p.width, row + f->x);
-                           }
-                         });
+  result.png = EncodePng(
+      sheetW, sheetH, {.alpha = true, .offset = std::nullopt, .fast = true},
+      [&](int y, uint32_t* row) {
+        std::fill_n(row, sheetW, 0u);
+        while (next < byTop.size() && byTop[next]->y <= y) open.push_back(byTop[next++]);
+        std::erase_if(open, [&](const Frame* f) { return y >= f->y + f->game.picture.height; });
+        for (const Frame* f : open) {
+          const Picture& p = f->game.picture;
+          std::copy_n(p.pixels.begin() + static_cast<ptrdiff_t>(y - f->y) * p.width, p.width,
+                      row + f->x);
+        }
+      });
   if (result.png.empty()) {
     error = "the sheet could not be encoded";
     return false;
