@@ -53,7 +53,8 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
   struct Case {
     const char* name;
     std::function<void(CellFileImage&)> change;
-    std::string line;  // after "PATH: "
+    std::string line;         // after "PATH: "
+    std::string reason = "";  // when set, line is the start and the reason in what follows
   };
   const std::vector<Case> cases = {
       {"RectOutOfTable", [](CellFileImage& i) { i.Layer(3, 1, {.rect = 1024}); },
@@ -66,10 +67,9 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
        "rect 2: bitmap 12 is outside 0..11"},
       {"MissingBitmap", [](CellFileImage& i) { i.Rect(2, 1, 0, 0, 1, 1, 0, 0); },
        "rect 2: on image2.bmp, which is missing"},
+      // The loader's own words follow; they are the loader's to choose.
       {"UnusableBitmap", [](CellFileImage& i) { i.Rect(2, 2, 0, 0, 1, 1, 0, 0); },
-       "rect 2: on image3.bmp, which is unusable: CDirectDraw::GetPallet : "
-       "つーかこのファイルは256ではない "
-       "※CDirectDraw::Load256Bitmapbits パレット取得に失敗"},
+       "rect 2: on image3.bmp, which is unusable: ", "256ではない"},
       {"OutsideBitmap", [](CellFileImage& i) { i.Rect(2, 0, 4, 0, 17, 8, 0, 0); },
        "rect 2: (4, 0)-(17, 8) lies outside image1.bmp (16 x 8)"},
       {"RunOffTable", [](CellFileImage& i) { i.Centre(1022, 0, 0, 1).Centre(1023, 0, 0, 1); },
@@ -94,7 +94,13 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
     dir_.Write("in.mxb", image.bytes());
     const ToolRun run = RunTool({"check", F("in.mxb")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, F("in.mxb") + ": " + c.line + "\n");
+    if (c.reason.empty()) {
+      EXPECT_EQ(run.out, F("in.mxb") + ": " + c.line + "\n");
+    } else {
+      EXPECT_EQ(run.out.rfind(F("in.mxb") + ": " + c.line, 0), 0u) << run.out;
+      EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
+      EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+    }
   }
   // The same as a list of objects.
   CellFileImage two = Sound();
@@ -144,13 +150,17 @@ TEST_F(CelltoolTest, InfoCountsTheTablesAndLooksAtEachBitmap) {
   dir_.Write("image2.bmp", "BM");
   const ToolRun run = RunTool({"info", F("in.mxb")});
   EXPECT_EQ(run.status, 0);
-  std::string expected =
-      F("in.mxb") +
-      "\nrects: 1\ncells: 3\nlinked runs: 1\nnames: 2\njudgement rectangles: 1\n"
-      "image1.bmp: 16 x 8\nimage2.bmp: unusable: CDirectDraw::GetPallet : "
-      "ファイルの読み込みに失敗(1) ※CDirectDraw::Load256Bitmapbits パレット取得に失敗\n";
+  std::string expected = F("in.mxb") +
+                         "\nrects: 1\ncells: 3\nlinked runs: 1\nnames: 2\njudgement rectangles: 1\n"
+                         "image1.bmp: 16 x 8\nimage2.bmp: unusable: ";
   for (int i = 3; i <= 12; ++i) expected += "image" + std::to_string(i) + ".bmp: missing\n";
-  EXPECT_EQ(run.out, expected);
+  // The loader's reason for image2.bmp (a file of two bytes) is its own: one line of it.
+  const std::string unusable = "image2.bmp: unusable: ";
+  const size_t start = run.out.find(unusable) + unusable.size();
+  ASSERT_NE(start, std::string::npos + unusable.size()) << run.out;
+  const size_t end = run.out.find('\n', start);
+  EXPECT_NE(run.out.substr(start, end - start).find("読み込みに失敗"), std::string::npos);
+  EXPECT_EQ(run.out.substr(0, start) + run.out.substr(end + 1), expected);
   // Another folder of bitmaps: none there.
   std::filesystem::create_directory(F("other"));
   const ToolRun json = RunTool({"info", F("in.mxb"), "--json", "--images", F("other")});
