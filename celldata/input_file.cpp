@@ -31,6 +31,14 @@ bool InputFile::ReadFully(void* data, size_t size) {
   return true;
 }
 
+uint64_t InputFile::BytesLeft() const {
+  struct stat info;
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return 0;
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
+  if (at < 0 || info.st_size < at) return 0;
+  return static_cast<uint64_t>(info.st_size - at);
+}
+
 std::FILE* InputFile::ReleaseAsStream() {
   if (fd_ < 0) return nullptr;
   std::FILE* stream = fdopen(fd_, "r");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,9 @@ class InputFile {
   bool IsOpen() const { return fd_ >= 0; }
   // True when all size bytes arrived.
   bool ReadFully(void* data, size_t size);
+  // The bytes from the read position to the end of the file as it is now; 0 when that
+  // cannot be told. Lets a reader compare a declared size with the file before allocating.
+  uint64_t BytesLeft() const;
   // Hands the file over as a text stream for scanning; null when it is not open.
   std::FILE* ReleaseAsStream();
 

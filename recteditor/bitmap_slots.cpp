@@ -1,9 +1,7 @@
 #include "recteditor/bitmap_slots.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
-#include <optional>
+#include <cstddef>
 
 #include "celldata/cell_file.h"
 #include "celldata/input_file.h"
@@ -11,10 +9,6 @@
 BitmapSlot bitmapSlots[kBitmapSlots];
 
 namespace {
-
-constexpr size_t kFileHeaderBytes = 14;
-
-size_t Stride(int32_t width) { return (static_cast<size_t>(width) + 3) / 4 * 4; }
 
 // Rows stored top row first (a negative height) turned into the bottom-first order that
 // every other bitmap has, so that drawing knows one order only.
@@ -24,55 +18,39 @@ void PutBottomRowFirst(uint8_t* rows, size_t stride, size_t count) {
   }
 }
 
-// The header tests; nullopt when the header can be used. A later failing test decides.
-std::optional<BitmapStatus> CheckHeader(BitmapInfoHeader& header, bool read) {
-  std::optional<BitmapStatus> failure;
-  if (!read) failure = BitmapStatus::ReadFailed;
-  if (header.size != 40) failure = BitmapStatus::BadHeader;
-  if (header.bitsPerPixel != 8) failure = BitmapStatus::BadHeader;
-  if (header.compression != 0) failure = BitmapStatus::BadHeader;
-  if (header.coloursUsed == 0) header.coloursUsed = kPaletteEntries;
-  // An 8-bit pixel addresses 256 colours; a longer table says the header is wrong.
-  if (header.coloursUsed > kPaletteEntries) failure = BitmapStatus::BadHeader;
-  // No empty or mirrored sizes, and never a block too large to allocate sensibly.
-  const int64_t rows = header.height < 0 ? -int64_t{header.height} : int64_t{header.height};
-  if (header.width <= 0 || rows == 0) {
-    failure = BitmapStatus::BadHeader;
-  } else if (static_cast<uint64_t>(rows) > kMaxPixelBytes / Stride(header.width)) {
-    failure = BitmapStatus::BadHeader;
-  }
-  return failure;
+// The header tests on a header read in full: no wrong kind, no empty or mirrored size, and
+// no size whose arithmetic cannot be done.
+bool UsableHeader(const BitmapInfoHeader& header, bitmap8::RowLayout* layout) {
+  return bitmap8::HasInfoSize(header) && bitmap8::IsEightBit(header) &&
+         bitmap8::IsUncompressed(header) && bitmap8::ColourCountFits(header) &&
+         bitmap8::CheckSize(header, layout) == bitmap8::SizeCheck::Fits;
 }
 
 BitmapStatus Load(BitmapSlot& slot, const std::string& path) {
   InputFile file(path);
   if (!file.IsOpen()) return BitmapStatus::OpenFailed;
 
-  uint8_t fileHeader[kFileHeaderBytes] = {};
-  const bool fileHeaderRead = file.ReadFully(fileHeader, sizeof fileHeader);
-  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return BitmapStatus::NotBitmap;
-  if (!fileHeaderRead) return BitmapStatus::ReadFailed;
+  const bitmap8::FileHeader fileHeader = bitmap8::ReadFileHeader(file);
+  if (!fileHeader.isBitmap) return BitmapStatus::NotBitmap;
+  if (!fileHeader.read) return BitmapStatus::ReadFailed;
 
+  // A header cut short is a failed read, whatever its missing fields would have said.
   BitmapInfoHeader& header = slot.info.header;
-  header = {};
-  const bool headerRead = file.ReadFully(&header, sizeof header);
-  if (const auto failure = CheckHeader(header, headerRead)) return *failure;
+  if (!bitmap8::ReadInfoHeader(file, &header)) return BitmapStatus::ReadFailed;
+  bitmap8::RowLayout layout;
+  if (!UsableHeader(header, &layout)) return BitmapStatus::BadHeader;
 
   // Entries beyond the file's table stay black rather than keeping an older file's colours.
-  std::memset(slot.info.colours, 0, sizeof slot.info.colours);
-  if (!file.ReadFully(slot.info.colours, size_t{header.coloursUsed} * 4)) {
+  if (!bitmap8::ReadColourTable(file, header, slot.info.colours)) {
     return BitmapStatus::ReadFailed;
   }
-  std::memset(slot.info.colours[255], 0, sizeof slot.info.colours[255]);
-
-  const size_t stride = Stride(header.width);
-  const size_t rows = header.height < 0 ? static_cast<size_t>(-int64_t{header.height})
-                                        : static_cast<size_t>(header.height);
-  PixelRows block(static_cast<uint8_t*>(std::malloc(stride * rows)));
-  if (!block || !file.ReadFully(block.get(), stride * rows)) return BitmapStatus::ReadFailed;
-  if (header.height < 0) {
-    PutBottomRowFirst(block.get(), stride, rows);
-    header.height = static_cast<int32_t>(rows);
+  PixelRows block;
+  if (bitmap8::ReadRows(file, layout, &block) != bitmap8::RowsRead::Read) {
+    return BitmapStatus::ReadFailed;
+  }
+  if (layout.topRowFirst) {
+    PutBottomRowFirst(block.get(), static_cast<size_t>(layout.stride), layout.rows);
+    header.height = static_cast<int32_t>(layout.rows);
   }
   slot.pixels = std::move(block);
   return BitmapStatus::Loaded;

@@ -2,13 +2,11 @@
 // file, kept as their files store them so that the view draws them without conversion.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "celldata/bitmap8.h"
 #include "platform/ui/draw.h"
 
 // Whether a slot can be drawn, and why not.
@@ -22,34 +20,16 @@ enum class BitmapStatus : int32_t {
 };
 
 // The 40-byte info header of a bitmap file, as stored.
-struct BitmapInfoHeader {
-  uint32_t size;
-  int32_t width;
-  int32_t height;  // positive: rows bottom first
-  uint16_t planes;
-  uint16_t bitsPerPixel;
-  uint32_t compression;
-  uint32_t imageSize;
-  int32_t xPixelsPerMetre;
-  int32_t yPixelsPerMetre;
-  uint32_t coloursUsed;
-  uint32_t coloursImportant;
-};
-static_assert(sizeof(BitmapInfoHeader) == 40);
-
-inline constexpr int kPaletteEntries = 256;
+using BitmapInfoHeader = bitmap8::InfoHeader;
 
 // The info header followed by the colour table (blue, green, red, reserved).
 struct BitmapInfo {
   BitmapInfoHeader header;
-  uint8_t colours[kPaletteEntries][4];
+  bitmap8::ColourTable colours;
 };
 
 // The block of pixel rows, from the C runtime's allocator.
-struct FreePixels {
-  void operator()(uint8_t* block) const { std::free(block); }
-};
-using PixelRows = std::unique_ptr<uint8_t[], FreePixels>;
+using PixelRows = bitmap8::RowBlock;
 
 struct BitmapSlot {
   BitmapStatus status = BitmapStatus::NotLoaded;
@@ -63,9 +43,6 @@ inline constexpr int kBitmapSlots = 12;
 
 // Slot n holds image(n + 1).bmp.
 extern BitmapSlot bitmapSlots[kBitmapSlots];
-
-// Larger pixel blocks are refused as a bad header instead of being allocated.
-inline constexpr size_t kMaxPixelBytes = size_t{64} << 20;
 
 // The text the view shows for a slot that is not drawn ("" for Loaded).
 std::string_view StatusText(BitmapStatus status);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "celldata/bitmap8.h"
+
 namespace celleditor {
 
 // A converted palette: 0xAARRGGBB per entry. Index 255 and every black entry are 0
@@ -17,15 +19,29 @@ using Palette = std::array<uint32_t, 256>;
 // (palette then unchanged).
 int GetPallet(const char* fileName, Palette* palette);
 
-// The largest block of stored pixel rows (stride x rows) a bitmap may have: 64 MiB, e.g.
-// 8192 x 8192, so the picture stays within 256 MiB. Beyond it a bitmap is refused, never
-// allocated; the rect editor's bitmap slots take the same bitmaps.
-inline constexpr uint64_t kMaxRowBytes = uint64_t{64} << 20;
+// A bitmap as its file stores it: the rows and their layout, with its palette converted.
+struct IndexedBitmap {
+  bitmap8::RowLayout layout;
+  bitmap8::RowBlock rows;
+  Palette palette{};
+
+  // The indices of picture row y (0 is the top row), width of them.
+  const uint8_t* Row(uint64_t y) const {
+    return rows.get() + (layout.topRowFirst ? y : layout.rows - 1 - y) * layout.stride;
+  }
+};
+
+// Load256Bitmapbits without the conversion to 32 bits: the same reads, the same lines and
+// the same result, the picture left as indices for a caller that converts it straight into
+// another format. On failure `bitmap` is left as it was.
+int ReadIndexedBitmap(IndexedBitmap* bitmap, const char* fileName, const char* paletteFileName);
 
 // Reads the 8-bit bitmap `fileName` as width x height 32-bit values, top row first, each
 // row exactly width values long. The colours come from the palette of `paletteFileName`, or
 // of the bitmap itself when that is null. A bitmap stored top row first (negative height)
-// is loaded right side up, and `height` is then its number of rows.
+// is loaded right side up, and `height` is then its number of rows. Any size whose pixels
+// fit in memory loads; a file too short for the rows its header declares fails as a short
+// read, before anything is allocated.
 // 1 with the three outputs stored, or 0 with none of them written. The picture is a vector
 // the caller owns, so nothing is freed by hand.
 // The renderer calls this as its own operation (CDirectDraw::Load256Bitmapbits); it touches

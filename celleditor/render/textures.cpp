@@ -51,34 +51,148 @@ uint32_t StartingSize(uint32_t maximum) {
   return std::bit_floor(maximum);
 }
 
-void Store16(uint8_t* texel, uint32_t value) {
-  const uint16_t v = static_cast<uint16_t>(value);
-  std::memcpy(texel, &v, sizeof v);
-}
+// The tile formats a picture can be copied into, each as its texel type and the texel of
+// a 0xAARRGGBB pixel. The format is chosen once per texture, then every row is written by
+// the loop of that format.
+struct A1R5G5B5 {
+  using Texel = uint16_t;
+  static Texel Encode(uint32_t p) {
+    return static_cast<Texel>((p >> 24 != 0 ? 0x8000u : 0u) | ((p >> 19) & 31) << 10 |
+                              ((p >> 11) & 31) << 5 | ((p >> 3) & 31));
+  }
+};
+struct A8R8G8B8 {
+  using Texel = uint32_t;
+  static Texel Encode(uint32_t p) { return p; }
+};
+struct R5G6B5 {
+  using Texel = uint16_t;
+  static Texel Encode(uint32_t p) {
+    return static_cast<Texel>(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31));
+  }
+};
+struct A4R4G4B4 {
+  using Texel = uint16_t;
+  static Texel Encode(uint32_t p) {
+    return static_cast<Texel>((p >> 28) << 12 | ((p >> 20) & 15) << 8 | ((p >> 12) & 15) << 4 |
+                              ((p >> 4) & 15));
+  }
+};
+struct A8R3G3B2 {
+  using Texel = uint16_t;
+  static Texel Encode(uint32_t p) {
+    return static_cast<Texel>((p >> 24) << 8 | ((p >> 21) & 7) << 5 | ((p >> 13) & 7) << 2 |
+                              ((p >> 6) & 3));
+  }
+};
 
-// Writes the pixel as a texel of the format; false for a format that cannot be written.
-bool WriteTexel(gfx3d::Format format, uint32_t pixel, uint8_t* texel) {
-  const uint32_t a = pixel >> 24, r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF,
-                 b = pixel & 0xFF;
+// Calls visit with the format's record; false for a format that cannot be written.
+template <class Visit>
+bool WithTileFormat(gfx3d::Format format, Visit&& visit) {
   switch (format) {
     case gfx3d::Format::A1R5G5B5:
-      Store16(texel, (a != 0 ? 0x8000u : 0u) | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+      visit(A1R5G5B5{});
       return true;
     case gfx3d::Format::A8R8G8B8:
-      std::memcpy(texel, &pixel, sizeof pixel);
+      visit(A8R8G8B8{});
       return true;
     case gfx3d::Format::R5G6B5:
-      Store16(texel, (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+      visit(R5G6B5{});
       return true;
     case gfx3d::Format::A4R4G4B4:
-      Store16(texel, (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+      visit(A4R4G4B4{});
       return true;
     case gfx3d::Format::A8R3G3B2:
-      Store16(texel, a << 8 | (r >> 5) << 5 | (g >> 5) << 2 | (b >> 6));
+      visit(A8R3G3B2{});
       return true;
     default:
       return false;
   }
+}
+
+template <class Texel>
+void Put(uint8_t* out, uint32_t x, Texel texel) {
+  std::memcpy(out + size_t{x} * sizeof texel, &texel, sizeof texel);
+}
+
+// A picture of 32-bit pixels, each encoded as it is copied.
+struct PixelSource {
+  std::span<const uint32_t> pixels;
+  uint32_t width;
+
+  uint64_t Rows() const { return width == 0 ? 0 : pixels.size() / width; }
+  template <class Format>
+  void WriteRows(Format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height, uint8_t* out,
+                 size_t pitch) const {
+    for (uint32_t y = 0; y < height; ++y, out += pitch) {
+      const uint32_t* source = pixels.data() + (y0 + y) * this->width + x0;
+      for (uint32_t x = 0; x < width; ++x) Put(out, x, Format::Encode(source[x]));
+    }
+  }
+};
+
+// A picture as its file stores it: the palette is encoded once per block, and each pixel is
+// then one look-up.
+struct IndexedSource {
+  const IndexedBitmap& bitmap;
+
+  uint64_t Rows() const { return bitmap.layout.rows; }
+  template <class Format>
+  void WriteRows(Format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height, uint8_t* out,
+                 size_t pitch) const {
+    typename Format::Texel texels[bitmap8::kPaletteEntries];
+    for (size_t i = 0; i < bitmap8::kPaletteEntries; ++i)
+      texels[i] = Format::Encode(bitmap.palette[i]);
+    for (uint32_t y = 0; y < height; ++y, out += pitch) {
+      const uint8_t* source = bitmap.Row(y0 + y) + x0;
+      for (uint32_t x = 0; x < width; ++x) Put(out, x, texels[source[x]]);
+    }
+  }
+};
+
+// Copies a block of the source starting at (x0, y0) into the top-left corner of the
+// texture, converted to its format: CopyBB2TS for either kind of source.
+template <class Source>
+int CopyBlock(const Source& source, uint32_t sourceWidth, uint32_t x0, uint32_t y0,
+              gfx3d::Texture* texture, uint32_t widthOverride, uint32_t heightOverride) {
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  if (!gfx3d::Succeeded(texture->GetSurfaceLevel(0, &surface)) || !surface) {
+    ui::DebugOutput("CopyBB2TS / GetSurfaceLevelに失敗\n");
+    return 0;
+  }
+  gfx3d::SurfaceDesc desc;
+  if (!gfx3d::Succeeded(surface->GetDesc(&desc))) {
+    ui::DebugOutput("CopyBB2TS / GetDescに失敗\n");
+    return 0;
+  }
+  // Never past the surface, and never past the picture.
+  uint32_t blockWidth = widthOverride != 0 ? widthOverride : desc.width;
+  uint32_t blockHeight = heightOverride != 0 ? heightOverride : desc.height;
+  if (blockWidth > desc.width) blockWidth = desc.width;
+  if (blockHeight > desc.height) blockHeight = desc.height;
+  const uint64_t rows = source.Rows();
+  if (x0 >= sourceWidth || y0 >= rows) {
+    blockWidth = blockHeight = 0;
+  } else {
+    if (blockWidth > sourceWidth - x0) blockWidth = sourceWidth - x0;
+    if (blockHeight > rows - y0) blockHeight = static_cast<uint32_t>(rows - y0);
+  }
+  gfx3d::LockedRect locked;
+  if (!gfx3d::Succeeded(surface->LockRect(&locked))) {
+    ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
+    return 0;
+  }
+  const bool known = WithTileFormat(desc.format, [&](auto format) {
+    source.WriteRows(format, y0, x0, blockWidth, blockHeight, static_cast<uint8_t*>(locked.bits),
+                     static_cast<size_t>(locked.pitch));
+  });
+  surface->UnlockRect();
+  // A format that cannot be written fails at its first texel, so an empty block succeeds.
+  if (!known && blockWidth != 0 && blockHeight != 0) {
+    ui::DebugOutput("CopyBB2TS / このフォーマットはコピーできにゃい\n");
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace
@@ -104,47 +218,8 @@ int CDirectDraw::CopyBB2TS(std::span<const uint32_t> pixels, uint32_t sourceWidt
                            uint32_t y0, gfx3d::Texture* texture, uint32_t widthOverride,
                            uint32_t heightOverride) {
   if (pixels.data() == nullptr || texture == nullptr) return 0;
-  std::unique_ptr<gfx3d::TextureSurface> surface;
-  if (!gfx3d::Succeeded(texture->GetSurfaceLevel(0, &surface)) || !surface) {
-    ui::DebugOutput("CopyBB2TS / GetSurfaceLevelに失敗\n");
-    return 0;
-  }
-  gfx3d::SurfaceDesc desc;
-  if (!gfx3d::Succeeded(surface->GetDesc(&desc))) {
-    ui::DebugOutput("CopyBB2TS / GetDescに失敗\n");
-    return 0;
-  }
-  // Never past the surface, and never past the picture.
-  uint32_t blockWidth = widthOverride != 0 ? widthOverride : desc.width;
-  uint32_t blockHeight = heightOverride != 0 ? heightOverride : desc.height;
-  if (blockWidth > desc.width) blockWidth = desc.width;
-  if (blockHeight > desc.height) blockHeight = desc.height;
-  const uint64_t rows = sourceWidth == 0 ? 0 : pixels.size() / sourceWidth;
-  if (x0 >= sourceWidth || y0 >= rows) {
-    blockWidth = blockHeight = 0;
-  } else {
-    if (blockWidth > sourceWidth - x0) blockWidth = sourceWidth - x0;
-    if (blockHeight > rows - y0) blockHeight = static_cast<uint32_t>(rows - y0);
-  }
-  gfx3d::LockedRect locked;
-  if (!gfx3d::Succeeded(surface->LockRect(&locked))) {
-    ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
-    return 0;
-  }
-  const uint32_t texelBytes = gfx3d::TexelBytes(desc.format);
-  uint8_t* rowStart = static_cast<uint8_t*>(locked.bits);
-  for (uint32_t y = 0; y < blockHeight; ++y, rowStart += locked.pitch) {
-    const uint32_t* source = pixels.data() + (uint64_t{y0} + y) * sourceWidth + x0;
-    for (uint32_t x = 0; x < blockWidth; ++x) {
-      if (!WriteTexel(desc.format, source[x], rowStart + uint64_t{x} * texelBytes)) {
-        ui::DebugOutput("CopyBB2TS / このフォーマットはコピーできにゃい\n");
-        surface->UnlockRect();
-        return 0;
-      }
-    }
-  }
-  surface->UnlockRect();
-  return 1;
+  return CopyBlock(PixelSource{pixels, sourceWidth}, sourceWidth, x0, y0, texture, widthOverride,
+                   heightOverride);
 }
 
 void CDirectDraw::ReleaseTextureDiv(TextureDiv* div) {
@@ -164,13 +239,13 @@ TextureDiv* CDirectDraw::LoadTextureDiv(const char* path, const char* palettePat
     ui::DebugOutput("warning:テクスチャ数がMAXを超えています\n");
     return nullptr;
   }
-  std::vector<uint32_t> picture;
-  int32_t width = 0, height = 0;
-  if (!Load256Bitmapbits(&picture, &width, &height, path, palettePath)) {
+  // The picture goes from its file's indices straight into the tiles' format.
+  IndexedBitmap picture;
+  if (!ReadIndexedBitmap(&picture, path, palettePath)) {
     ui::DebugOutput("Load256Bitmapbitsに失敗\n");
     return nullptr;
   }
-  const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+  const uint32_t w = picture.layout.width, h = picture.layout.rows;
   if (!AssignTextureDiv(div, w, h)) {
     ui::DebugOutput("AssignTextureDivに失敗\n");
     return nullptr;
@@ -189,8 +264,11 @@ TextureDiv* CDirectDraw::LoadTextureDiv(const char* path, const char* palettePat
     for (uint32_t c = 0; c < div->columns; ++c) {
       const uint32_t widthOverride = c + 1 == div->columns ? w % kMinTile : 0;
       const uint32_t heightOverride = r + 1 == div->rows ? h % kMinTile : 0;
-      CopyBB2TS(picture, w, div->tileX[c], div->tileY[r], div->tiles[r * div->columns + c].get(),
-                widthOverride, heightOverride);
+      gfx3d::Texture* tile = div->tiles[r * div->columns + c].get();
+      if (tile != nullptr) {
+        CopyBlock(IndexedSource{picture}, w, div->tileX[c], div->tileY[r], tile, widthOverride,
+                  heightOverride);
+      }
     }
   }
   div->used = 1;

@@ -84,19 +84,71 @@ uint32_t DecodeTexel(Format format, const uint8_t* texel) {
   }
 }
 
-const uint32_t* TextureData::Decoded() {
-  if (!decodedValid) {
-    const uint32_t bytes = TexelBytes(format);
-    decoded.resize(static_cast<size_t>(width) * height);
-    for (uint32_t y = 0; y < height; ++y) {
-      const uint8_t* row = bits.data() + static_cast<size_t>(y) * pitch;
-      uint32_t* out = decoded.data() + static_cast<size_t>(y) * width;
-      for (uint32_t x = 0; x < width; ++x) out[x] = DecodeTexel(format, row + x * bytes);
+namespace {
+
+// Every texel value of a format of one or two bytes, decoded, and whether all their alphas
+// are 0 or 255; made once per format, so that decoding a texture is one look-up a texel.
+struct DecodeTable {
+  std::vector<uint32_t> argb;
+  bool cutout = true;
+};
+
+const DecodeTable& TableFor(Format format) {
+  static DecodeTable tables[static_cast<int>(Format::X4R4G4B4) + 1];
+  DecodeTable& table = tables[static_cast<int>(format)];
+  if (table.argb.empty()) {
+    const uint32_t count = 1u << (8 * TexelBytes(format));
+    table.argb.resize(count);
+    for (uint32_t value = 0; value < count; ++value) {
+      const uint16_t texel = static_cast<uint16_t>(value);
+      uint8_t bytes[2];
+      std::memcpy(bytes, &texel, sizeof bytes);
+      table.argb[value] = DecodeTexel(format, bytes);
+      const uint32_t alpha = table.argb[value] >> 24;
+      if (alpha != 0 && alpha != 255) table.cutout = false;
     }
-    cutout = std::all_of(decoded.begin(), decoded.end(),
-                         [](uint32_t texel) { return (texel >> 24) == 0 || (texel >> 24) == 255; });
-    decodedValid = true;
   }
+  return table;
+}
+
+bool Cutout(uint32_t texel) { return (texel >> 24) == 0 || (texel >> 24) == 255; }
+
+}  // namespace
+
+void TextureData::Decode() {
+  const uint32_t bytes = TexelBytes(format);
+  decoded.resize(static_cast<size_t>(width) * height);
+  cutout = true;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = bits.data() + static_cast<size_t>(y) * pitch;
+    uint32_t* out = decoded.data() + static_cast<size_t>(y) * width;
+    if (bytes == 4) {
+      std::memcpy(out, row, size_t{width} * 4);
+      if (format == Format::X8R8G8B8) {
+        for (uint32_t x = 0; x < width; ++x) out[x] |= 0xFF000000u;
+      } else if (cutout) {
+        cutout = std::all_of(out, out + width, Cutout);
+      }
+    } else if (bytes == 2) {
+      const uint32_t* table = TableFor(format).argb.data();
+      for (uint32_t x = 0; x < width; ++x) {
+        uint16_t texel;
+        std::memcpy(&texel, row + size_t{x} * 2, 2);
+        out[x] = table[texel];
+      }
+    } else if (bytes == 1) {
+      const uint32_t* table = TableFor(format).argb.data();
+      for (uint32_t x = 0; x < width; ++x) out[x] = table[row[x]];
+    }
+  }
+  if (bytes == 1 || bytes == 2) {
+    cutout = TableFor(format).cutout || std::all_of(decoded.begin(), decoded.end(), Cutout);
+  }
+  decodedValid = true;
+}
+
+const uint32_t* TextureData::Decoded() {
+  if (!decodedValid) Decode();
   return decoded.data();
 }
 
@@ -124,7 +176,8 @@ Result TextureSurface::LockRect(LockedRect* locked) {
 Result TextureSurface::UnlockRect() {
   if (!data_->locked) return Result::InvalidCall;
   data_->locked = false;
-  data_->decodedValid = false;
+  // Decoded now, while the texels are being loaded, so that no draw waits for it.
+  data_->Decode();
   return Result::Ok;
 }
 

@@ -22,6 +22,8 @@ struct TextureData {
   bool decodedValid = false;
   bool cutout = false;  // every decoded alpha is 0 or 255
 
+  // Rebuilds the decoded texels, the format chosen once.
+  void Decode();
   const uint32_t* Decoded();
 };
 

@@ -222,7 +222,8 @@ TEST_F(BitmapLoaderTest, PaletteReadLinesInOrder) {
   }
 }
 
-// Faults in the bitmap when the colours come from another file, and sizes that are refused.
+// Faults in the bitmap when the colours come from another file, and sizes that are refused
+// or that the file is too short for (found before the rows are allocated).
 TEST_F(BitmapLoaderTest, PictureReadLinesInOrder) {
   const std::string good = ThreeByTwo().Bytes();
   const auto sized = [](int32_t w, int32_t h) {
@@ -263,12 +264,14 @@ TEST_F(BitmapLoaderTest, PictureReadLinesInOrder) {
       {"width 0", sized(0, 2), {kL + "幅が0以下\n"}},
       {"width -3", sized(-3, 2), {kL + "幅が0以下\n"}},
       {"height 0", sized(3, 0), {kL + "高さが0\n"}},
-      {"past the limit", sized(16384, 4097), {kL + "画像が大きすぎる\n"}},
-      {"past the limit top down", sized(16384, -4097), {kL + "画像が大きすぎる\n"}},
+      {"past the limit", sized(16384, 4097), {kL + "ファイルの読み込みに失敗(3)\n"}},
+      {"past the limit top down", sized(16384, -4097), {kL + "ファイルの読み込みに失敗(3)\n"}},
       {"lowest height", sized(1, INT32_MIN), {kL + "画像が大きすぎる\n"}},
-      {"widest", sized(INT32_MAX, 1), {kL + "画像が大きすぎる\n"}},
+      {"widest", sized(INT32_MAX, 1), {kL + "ファイルの読み込みに失敗(3)\n"}},
       // The padding counts: 5 x 8388609 is a 160 MiB picture but rows of 8 bytes.
-      {"padded past the limit", sized(5, 8388609), {kL + "画像が大きすぎる\n"}},
+      {"padded past the limit", sized(5, 8388609), {kL + "ファイルの読み込みに失敗(3)\n"}},
+      // 2^62 bytes of rows: an allocation would fail, or abort under the sanitizers.
+      {"widest and highest", sized(INT32_MAX, -INT32_MAX), {kL + "ファイルの読み込みに失敗(3)\n"}},
       // At the limit the size is fine; only the rows are missing.
       {"at the limit", sized(16384, 4096), {kL + "ファイルの読み込みに失敗(3)\n"}},
       {"padded at the limit", sized(5, -8388608), {kL + "ファイルの読み込みに失敗(3)\n"}},

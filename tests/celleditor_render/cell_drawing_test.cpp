@@ -355,5 +355,29 @@ TEST_F(CellDrawingTest, TheCentreMarkSitsOnTheStoredCentre) {
   }
 }
 
+// A bitmap of 8256 x 8200 (66 MiB of rows, 5 x 5 tiles of up to 2048) loads, and its far
+// corner and a rectangle across four tiles show their own pixels.
+TEST_F(CellDrawingTest, ABitmapOfMoreThan64MiBLoadsAndDraws) {
+  Load(Pattern(8256, 8200));
+  const TextureDiv& div = *bitmapTextures[0];
+  EXPECT_EQ(div.columns, 5u);
+  EXPECT_EQ(div.rows, 5u);
+  const struct {
+    int x1, y1, x2, y2, x, y;
+  } cases[] = {{8100, 8050, 8256, 8200, -200, -100}, {1990, 4050, 2150, 4150, -75, -50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x1);
+    Layer(0, 0, 1, c.x1, c.y1, c.x2, c.y2, c.x, c.y);
+    Paint();
+    ExpectFrame([&](int px, int py) {
+      const int i = px - 240 - c.x, j = py - 240 - c.y;
+      if (i < 0 || i >= c.x2 - c.x1 || j < 0 || j >= c.y2 - c.y1) return Empty(px, py);
+      const uint8_t index = PatternIndex(c.x1 + i, c.y1 + j);
+      if (index == kTransparent || kPalette[index] == 0) return Empty(px, py);
+      return kPalette[index];
+    });
+  }
+}
+
 }  // namespace
 }  // namespace celleditor

@@ -9,6 +9,7 @@
 #include "celldata/cell_file.h"
 #include "celleditor/bitmaps.h"
 #include "celleditor/preview_window.h"
+#include "celleditor/render/bitmap_loader.h"
 #include "celleditor/render/renderer.h"
 #include "platform/program/program_main.h"
 #include "platform/ui/transcript.h"
@@ -411,6 +412,71 @@ TEST_F(LoadTest, FailuresWriteTheirLinesAndLeaveTheRecordFree) {
   loadPath = dir_.File("image1.bmp");
   EXPECT_EQ(Run("", LoadEntry), Debug("warning:テクスチャ数がMAXを超えています\n"));
   EXPECT_EQ(loaded, nullptr);
+}
+
+// The tiles' bytes, rows packed.
+std::vector<uint8_t> TileBytes(gfx3d::Texture* texture) {
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  gfx3d::SurfaceDesc desc;
+  gfx3d::LockedRect locked;
+  if (!gfx3d::Succeeded(texture->GetSurfaceLevel(0, &surface)) ||
+      !gfx3d::Succeeded(surface->GetDesc(&desc)) || !gfx3d::Succeeded(surface->LockRect(&locked)))
+    return {};
+  std::vector<uint8_t> bytes;
+  const size_t row = size_t{desc.width} * gfx3d::TexelBytes(desc.format);
+  for (uint32_t y = 0; y < desc.height; ++y) {
+    const uint8_t* start = static_cast<const uint8_t*>(locked.bits) + size_t{y} * locked.pitch;
+    bytes.insert(bytes.end(), start, start + row);
+  }
+  surface->UnlockRect();
+  return bytes;
+}
+
+int differentTiles = -1;
+// Loads the bitmap, and copies Load256Bitmapbits's picture with CopyBB2TS into a fresh
+// texture of each tile's size: the two must agree byte for byte.
+int LoadAndCompareEntry() {
+  differentTiles = -1;
+  loaded = testRenderer->LoadTextureDiv(loadPath.c_str(), nullptr);
+  std::vector<uint32_t> picture;
+  int32_t width = 0, height = 0;
+  if (loaded == nullptr || !Load256Bitmapbits(&picture, &width, &height, loadPath.c_str(), nullptr))
+    return 1;
+  differentTiles = 0;
+  for (uint32_t r = 0; r < loaded->rows; ++r) {
+    for (uint32_t c = 0; c < loaded->columns; ++c) {
+      std::unique_ptr<gfx3d::Texture> reference;
+      testRenderer->device->CreateTexture(loaded->tileWidth[c], loaded->tileHeight[r], 1,
+                                          testRenderer->textureFormat, &reference);
+      CDirectDraw::CopyBB2TS(picture, static_cast<uint32_t>(width), loaded->tileX[c],
+                             loaded->tileY[r], reference.get(), 0, 0);
+      const std::vector<uint8_t> tile = TileBytes(loaded->tiles[r * loaded->columns + c].get());
+      differentTiles += tile.empty() || tile != TileBytes(reference.get());
+    }
+  }
+  return 0;
+}
+
+// The load goes from the file's indices straight to the tiles' format; its texels are those
+// of the picture copied pixel by pixel, in every format and either row order.
+TEST_F(LoadTest, TilesHoldTheTexelsOfThePictureInEveryFormat) {
+  renderer_->maxTextureWidth = renderer_->maxTextureHeight = 64;
+  for (const int32_t height : {70, -70}) {
+    BitmapImage image = Gradient(150, height < 0 ? -height : height);
+    image.height = height;
+    image.palette[7] = 0x00FF00FF;
+    image.palette[9] = 0xFF000000;
+    dir_.Write("image1.bmp", image.Bytes());
+    loadPath = dir_.File("image1.bmp");
+    for (const int format : {21, 23, 25, 26, 29}) {
+      SCOPED_TRACE(testing::Message() << height << " format " << format);
+      EXPECT_EQ(Run("gfx format " + std::to_string(format) + "\n", LoadAndCompareEntry), "");
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->columns * loaded->rows, 6u);
+      EXPECT_EQ(differentTiles, 0);
+      CDirectDraw::ReleaseTextureDiv(loaded);
+    }
+  }
 }
 
 // Tiles that cannot be created stay null; a tile whose copy fails keeps the record in use.

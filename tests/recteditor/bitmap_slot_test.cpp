@@ -104,6 +104,27 @@ TEST_F(RectBitmapSlotTest, ANegativeHeightIsTurnedIntoBottomFirstRows) {
   EXPECT_EQ(rows, (std::vector<uint8_t>{20, 21, 22, 0, 10, 11, 12, 0, 0, 1, 2, 0}));
 }
 
+// 8256 x 8200 is 66 MiB of rows: any bitmap whose pixels fit in memory loads, top row first
+// as well.
+TEST_F(RectBitmapSlotTest, ABitmapOfMoreThan64MiBLoads) {
+  BmpImage image = Picture(8256, 8200, PatternIndex);
+  for (const bool topRowFirst : {false, true}) {
+    SCOPED_TRACE(topRowFirst);
+    if (topRowFirst) image.height = -8200;
+    Write(0, image.Bytes());
+    ASSERT_EQ(LoadBitmapSlot(0), 1);
+    const ui::Bitmap8View view = SlotBitmap(bitmapSlots[0]);
+    EXPECT_EQ(view.width, 8256);
+    EXPECT_EQ(view.height, 8200);
+    ASSERT_EQ(view.rows.size(), size_t{8256} * 8200);
+    // Bottom row first: the first stored row is the picture's last.
+    for (const int x : {0, 1, 4000, 8255}) {
+      EXPECT_EQ(view.rows[size_t(x)], PatternIndex(x, 8199)) << x;
+      EXPECT_EQ(view.rows[size_t{8199} * 8256 + x], PatternIndex(x, 0)) << x;
+    }
+  }
+}
+
 struct Broken {
   const char* label;
   std::function<std::string()> bytes;
@@ -144,8 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                BitmapStatus::NotBitmap},
         Broken{"EmptyFile", [] { return std::string(); }, BitmapStatus::NotBitmap},
         Broken{"CutInFileHeader", [] { return Small().Bytes(5); }, BitmapStatus::ReadFailed},
-        // Cut after the size words: the missing bit count reads as a bad header.
-        Broken{"CutInInfoHeader", [] { return Small().Bytes(14 + 12); }, BitmapStatus::BadHeader},
+        // Cut after the size words: the short read decides, not what the missing fields
+        // would have said.
+        Broken{"CutInInfoHeader", [] { return Small().Bytes(14 + 12); }, BitmapStatus::ReadFailed},
         Broken{"CutBeforeLastHeaderWord", [] { return Small().Bytes(kHeaders - 4); },
                BitmapStatus::ReadFailed},
         Broken{"CutInColourTable", [] { return Small().Bytes(kHeaders + 100); },
@@ -175,25 +197,27 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"HeightMostNegative",
                [] { return With([](BmpImage& i) { i.height = INT32_MIN; }).Bytes(kHeaders); },
                BitmapStatus::BadHeader},
-        // Only the headers are written: the size alone must refuse the file.
+        // Only the headers are written: the file is too short for the rows it declares,
+        // which is found before they are allocated (2^62 bytes here would fail, or abort
+        // under the sanitizers).
         Broken{"StrideTimesHeightOverflows",
                [] {
                  return With([](BmpImage& i) { i.width = INT32_MAX, i.height = INT32_MAX; })
                      .Bytes(kHeaders + kTable);
                },
-               BitmapStatus::BadHeader},
+               BitmapStatus::ReadFailed},
         Broken{"JustAbove64MiB",
                [] {
                  return With([](BmpImage& i) { i.width = 4096, i.height = 16385; })
                      .Bytes(kHeaders + kTable);
                },
-               BitmapStatus::BadHeader},
+               BitmapStatus::ReadFailed},
         Broken{"HugeTopRowFirst",
                [] {
                  return With([](BmpImage& i) { i.width = 65536, i.height = -65536; })
                      .Bytes(kHeaders + kTable);
                },
-               BitmapStatus::BadHeader}),
+               BitmapStatus::ReadFailed}),
     [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.label); });
 
 TEST_F(RectBitmapSlotTest, TheSetTriesEverySlotFromTheDataFolder) {

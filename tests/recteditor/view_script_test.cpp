@@ -44,9 +44,9 @@ TEST_F(RectViewScriptTest, EverySlotShowsItsStatusOrItsBitmap) {
   WriteBitmap("b/image2.bmp", good);
   Write("b/m.mxb", Fresh());
 
-  const std::vector<const char*> statuses = {"",         kNotBitmap,  kBadHeader, kReadFailed,
-                                             "",         kBadHeader,  kBadHeader, "",
-                                             kBadHeader, kOpenFailed, kBadHeader, kReadFailed};
+  const std::vector<const char*> statuses = {"",          kNotBitmap,  kBadHeader, kReadFailed,
+                                             "",          kBadHeader,  kBadHeader, "",
+                                             kReadFailed, kOpenFailed, kBadHeader, kReadFailed};
   std::string script, body;
   // Before the first load every slot says so.
   for (int n = 0; n < 12; ++n) {
