@@ -205,6 +205,22 @@ TEST_F(CelltoolTest, RenderShowsTheRunCutToItsPixelsWithTheOrigin) {
       EXPECT_EQ(screen.At(sx, sy), game.At(x, y)) << x << "," << y;
     }
   }
+  // Wider and taller than one frame of the renderer: the frames meet without a seam.
+  CellFileImage wide = Sound();
+  wide.Layer(0, 0, {.rect = 1, .x = -300, .y = -8, .scaleX = 40.0f, .scaleY = 60.0f});
+  dir_.Write("wide.mxb", wide.bytes());
+  const ToolRun wideRun = RunTool({"render", F("wide.mxb"), "0", "-o", F("wide.png")});
+  ASSERT_EQ(wideRun.status, 0);
+  EXPECT_EQ(wideRun.out, "260 8\n");  // the first 40 columns show the background index
+  const PngPicture big = ReadPng(F("wide.png"));
+  ASSERT_TRUE(big.ok);
+  ASSERT_EQ(big.width, 600);
+  ASSERT_EQ(big.height, 480);
+  int notRed = 0;
+  for (int y = 0; y < big.height; ++y) {
+    for (int x = 0; x < big.width; ++x) notRed += big.At(x, y) != 0xFF0000u;
+  }
+  EXPECT_EQ(notRed, 0);
   // A layer drawn smaller than its texels blends at its edges: two passes give the alpha.
   CellFileImage small = Sound();
   small.Layer(0, 0, {.rect = 1, .x = -8, .y = -8, .scaleX = 0.5f, .scaleY = 0.5f});
