@@ -161,27 +161,30 @@ GameFrame RenderRun(EditorView& view, const CellDataFile& doc, int first, const 
   result.resize(static_cast<size_t>(boxW) * boxH);
   if (AnyMinified(doc, first) || !KeyPass(view, first, bounds, result))
     TwoPasses(view, first, bounds, result);
-  // Cut to the drawn pixels.
+  // Cut to the drawn pixels (transparent ones are all zero): each row from both ends.
   int left = boxW, right = -1, top = boxH, bottom = -1;
   for (int r = 0; r < boxH; ++r) {
     const uint32_t* row = result.data() + static_cast<size_t>(r) * boxW;
-    for (int c = 0; c < boxW; ++c) {
-      if ((row[c] >> 24) == 0) continue;
-      left = std::min(left, c);
-      right = std::max(right, c);
-      top = std::min(top, r);
-      bottom = std::max(bottom, r);
-    }
+    int first = 0;
+    while (first < boxW && row[first] == 0) ++first;
+    if (first == boxW) continue;
+    int last = boxW - 1;
+    while (row[last] == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, r);
+    bottom = r;
   }
   if (right < 0) return frame;
   frame.empty = false;
   Picture& picture = frame.picture;
   picture.width = right - left + 1;
   picture.height = bottom - top + 1;
-  picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+  picture.pixels.clear();
+  picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
   for (int r = 0; r < picture.height; ++r) {
-    std::copy_n(result.begin() + static_cast<ptrdiff_t>((top + r) * boxW + left), picture.width,
-                picture.pixels.begin() + static_cast<ptrdiff_t>(r) * picture.width);
+    const auto row = result.begin() + static_cast<ptrdiff_t>((top + r) * boxW + left);
+    picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
   }
   frame.originX = static_cast<int>(-bounds.left - left);
   frame.originY = static_cast<int>(-bounds.top - top);
