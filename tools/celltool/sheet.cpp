@@ -169,8 +169,13 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 bool ParseCellRange(std::string_view text, int& first, int& last) {
-  const size_t dash = text.find('-');
-  if (dash == std::string_view::npos) return false;
+  size_t dash = text.find('-');
+  std::string one;  // a single cell N stands for N-N
+  if (dash == std::string_view::npos) {
+    one = std::string(text) + "-" + std::string(text);
+    text = one;
+    dash = text.find('-');
+  }
   const auto a = std::from_chars(text.data(), text.data() + dash, first);
   const auto b = std::from_chars(text.data() + dash + 1, text.data() + text.size(), last);
   return a.ec == std::errc() && a.ptr == text.data() + dash && b.ec == std::errc() &&
@@ -262,7 +267,7 @@ int Sheet(const Args& args) {
   if (args.Has("--json") && IsStandardOutput(out) && IsStandardOutput(jsonOut))
     return Fail("the sheet and its description cannot both go to standard output");
   if (args.Has("--cells") && !ParseCellRange(args.Get("--cells"), options.first, options.last))
-    return Fail("--cells must be FIRST-LAST within 0..1023, FIRST not after LAST");
+    return Fail("--cells must be FIRST-LAST (or N) within 0..1023, FIRST not after LAST");
   if (args.Has("--padding")) {
     const std::string text = args.Get("--padding");
     const auto r = std::from_chars(text.data(), text.data() + text.size(), options.padding);

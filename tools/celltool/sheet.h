@@ -19,7 +19,7 @@ struct SheetResult {
   int frames = 0;
 };
 
-// "FIRST-LAST" within 0..1023.
+// "FIRST-LAST" (or one cell "N") within 0..1023.
 bool ParseCellRange(std::string_view text, int& first, int& last);
 
 // Renders, packs and encodes the sheet of the document with bitmaps from folder.
