@@ -108,6 +108,11 @@ int Render(const Args& args) {
       out, frame.picture,
       {.alpha = true, .offset = std::make_pair(-frame.originX, -frame.originY), .fast = false});
   if (status != kExitOk) return status;
+  if (frame.empty) {
+    std::fprintf(stderr,
+                 "celltool: %s: cell %d draws nothing; the picture is one transparent pixel\n",
+                 path.c_str(), cell);
+  }
   // The origin goes to standard output, unless the picture does.
   if (!IsStandardOutput(out)) std::printf("%d %d\n", frame.originX, frame.originY);
   return kExitOk;
