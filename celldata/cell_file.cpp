@@ -32,23 +32,6 @@ const std::vector<ui::FileFilter>& CellFileFilters() {
   return filters;
 }
 
-const char* SaveFailureText(int code) {
-  switch (code) {
-    case 1:
-      return "ファイルオープンに失敗";
-    case 2:
-      return "書き込み失敗(2)";
-    case 3:
-      return "書き込み失敗(3)";
-    case 4:
-      return "書き込み失敗(4)";
-    case 5:
-      return "書き込み失敗(5)";
-    default:
-      return "書き込み失敗(6)";
-  }
-}
-
 // The failure code of the block a write stopped in, from the bytes of the image stored.
 int FailedBlockCode(size_t stored) {
   if (stored < kNamesOffset) return 2;
@@ -105,6 +88,23 @@ int WriteCellDataFile(const std::string& path, const CellTable& cells, const Rec
   return file.Durable() ? 0 : kWrittenNotSynced;
 }
 
+const char* SaveFailureText(int code) {
+  switch (code) {
+    case 1:
+      return "ファイルオープンに失敗";
+    case 2:
+      return "書き込み失敗(2)";
+    case 3:
+      return "書き込み失敗(3)";
+    case 4:
+      return "書き込み失敗(4)";
+    case 5:
+      return "書き込み失敗(5)";
+    default:
+      return "書き込み失敗(6)";
+  }
+}
+
 int OpenCellDataFile(CellTable& cells, RectTable& rects, HitSetTable& hitSets,
                      CellNameTable* names) {
   ui::FileDialogRequest request;
@@ -136,7 +136,8 @@ int SaveCellDataFile(const CellTable& cells, const RectTable& rects, const HitSe
   const int code = WriteCellDataFile(path, cells, rects, hitSets, names);
   if (code == 0) return 1;
   if (code == kWrittenNotSynced) {
-    ui::MessageBox(cellFileOwner, kNotSyncedText, "保存に失敗", ui::Buttons::Ok);
+    // The save is done: the caption says so, the text what may still go wrong.
+    ui::MessageBox(cellFileOwner, kNotSyncedText, "保存", ui::Buttons::Ok);
     return 1;  // the file is saved; only its way to the disk is unconfirmed
   }
   ui::MessageBox(cellFileOwner, SaveFailureText(code), "保存に失敗", ui::Buttons::Ok);

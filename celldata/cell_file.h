@@ -42,6 +42,9 @@ inline constexpr int kWrittenNotSynced = 7;
 int WriteCellDataFile(const std::string& path, const CellTable& cells, const RectTable& rects,
                       const HitSetTable& hitSets, const CellNameTable* names);
 
+// The message SaveCellDataFile shows for a code 1..6 of WriteCellDataFile.
+const char* SaveFailureText(int code);
+
 // The open dialog, the read, "読込に失敗しました" on failure; sets dataFolder. 1 when loaded.
 // A file named on the command line that was not taken yet is read instead of asking.
 int OpenCellDataFile(CellTable& cells, RectTable& rects, HitSetTable& hitSets,

@@ -29,19 +29,27 @@ int SaveFile(const CellNameTable& names) {
   if (!chosen) return 0;
   const std::string path = ForceExtension(*chosen, ".h");
 
-  // The header replaces whatever the file held before.
-  SafeFileWriter file;
-  if (!file.Open(path, SafeFileWriter::Tail::Discard)) {
-    ui::MessageBox(cellFileOwner, "ﾌｧｲﾙが開けなかった", "SaveFile()", ui::Buttons::Ok);
-    return 0;
-  }
-  const std::string header = FormatCellHeader(names);
-  if (!file.Write(header.data(), header.size()) || !file.Commit()) {
-    ui::MessageBox(cellFileOwner, "ﾌｧｲﾙに書き込めなかった", "SaveFile()", ui::Buttons::Ok);
-    return 0;
-  }
-  if (!file.Durable()) {
+  const int code = WriteCellHeader(path, names);
+  if (code == kWrittenNotSynced) {
     ui::MessageBox(cellFileOwner, kNotSyncedText, "SaveFile()", ui::Buttons::Ok);
+    return 1;
+  }
+  if (code != 0) {
+    ui::MessageBox(cellFileOwner, HeaderFailureText(code), "SaveFile()", ui::Buttons::Ok);
+    return 0;
   }
   return 1;
+}
+
+int WriteCellHeader(const std::string& path, const CellNameTable& names) {
+  // The header replaces whatever the file held before.
+  SafeFileWriter file;
+  if (!file.Open(path, SafeFileWriter::Tail::Discard)) return 1;
+  const std::string header = FormatCellHeader(names);
+  if (!file.Write(header.data(), header.size()) || !file.Commit()) return 2;
+  return file.Durable() ? 0 : kWrittenNotSynced;
+}
+
+const char* HeaderFailureText(int code) {
+  return code == 1 ? "ﾌｧｲﾙが開けなかった" : "ﾌｧｲﾙに書き込めなかった";
 }

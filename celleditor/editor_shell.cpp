@@ -143,6 +143,21 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
+uint32_t BackgroundColour(int id) {
+  switch (id) {
+    case kIdBackgroundWhite:
+      return kWhiteBackground;
+    case kIdBackgroundBlack:
+      return kBlackBackground;
+    case kIdBackgroundPurple:
+      return kPurpleBackground;
+    case kIdBackgroundCyan:
+      return kCyanBackground;
+    default:
+      return 0;
+  }
+}
+
 int WinMain() {
   InitTables(cells, rects, hitSets, names);
   ui::RunDialog(resources::kCellEditorMain, nullptr, &MainDialogProc);

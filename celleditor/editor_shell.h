@@ -2,6 +2,8 @@
 // the navigation and editing commands.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ui/ui.h"
 
 namespace celleditor {
@@ -14,5 +16,7 @@ int HandleCommand(int id);
 // Edit mode, layer and zoom from their radios; the judgement buttons follow the mode.
 void ReadModeControls();
 void CenterOnDesktop();
+// The preview's clear colour (0xAARRGGBB) for a background radio's id, 0 for any other id.
+uint32_t BackgroundColour(int id);
 
 }  // namespace celleditor

@@ -41,39 +41,46 @@ bool ChooseOldFile(std::string& path) {
   return true;
 }
 
-bool LoadFile(const std::string& path) {
-  const OldReadResult result = ReadOldFile(path, oldData);
+std::string LoadReportText(const OldReadResult& result) {
   const OldFileHeader& header = result.header;
   switch (result.code) {
     case OldReadCode::Loaded:
       break;
     case OldReadCode::CannotOpen:
-      Report("ﾌｧｲﾙが開けなかった");
-      return false;
+      return "ﾌｧｲﾙが開けなかった";
     case OldReadCode::HeaderShort:
-      Report("読み込みに失敗した(1)");
-      return false;
+      return "読み込みに失敗した(1)";
     case OldReadCode::BadCounts:
-      Report("rect数またはcell数が異常です(rect:" + std::to_string(header.rectCount) +
-             " cell:" + std::to_string(header.cellCount) + ")");
-      return false;
+      return "rect数またはcell数が異常です(rect:" + std::to_string(header.rectCount) +
+             " cell:" + std::to_string(header.cellCount) + ")";
     case OldReadCode::NamesShort:
-      Report("読み込みに失敗した(2)");
-      return false;
+      return "読み込みに失敗した(2)";
     case OldReadCode::RectsShort:
-      Report("読み込みに失敗した(3)");
-      return false;
+      return "読み込みに失敗した(3)";
     case OldReadCode::CellsShort:
-      Report("読み込みに失敗した(4)");
-      return false;
+      return "読み込みに失敗した(4)";
   }
   std::string text = "読み込みが正常に終了";
   if (header.flags & kOldHasNames) text += "（ヘッダ有り）";
   text += "\nrect:" + std::to_string(header.rectCount) +
           " cell:" + std::to_string(header.cellCount) + "\ntotal " +
           std::to_string(result.bytesRead) + " bytes\n";
-  Report(text);
-  return true;
+  return text;
+}
+
+bool LoadFile(const std::string& path) {
+  const OldReadResult result = ReadOldFile(path, oldData);
+  Report(LoadReportText(result));
+  return result.code == OldReadCode::Loaded;
+}
+
+void ConvertOldData(const OldData& old, CellDataFile& document) {
+  InitTables(document.cells, document.rects, document.hitSets, document.names);
+  document.names = old.names;
+  for (int k = 0; k < kTableEntries; ++k) {
+    document.rects[k] = ConvertRect(old.rects[k]);
+    ConvertCell(old.cells[k], document.cells[k], document.hitSets[k]);
+  }
 }
 
 int WinMain() {
@@ -81,12 +88,7 @@ int WinMain() {
   if (!ChooseOldFile(path)) return 0;
   if (!LoadFile(path)) return 0;
 
-  InitTables(converted.cells, converted.rects, converted.hitSets, converted.names);
-  converted.names = oldData.names;
-  for (int k = 0; k < kTableEntries; ++k) {
-    converted.rects[k] = ConvertRect(oldData.rects[k]);
-    ConvertCell(oldData.cells[k], converted.cells[k], converted.hitSets[k]);
-  }
+  ConvertOldData(oldData, converted);
   SaveCellDataFile(converted.cells, converted.rects, converted.hitSets, &converted.names);
   return 0;
 }

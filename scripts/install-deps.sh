@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev
+  libpng-dev libstb-dev libdeflate-dev
   qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic qt6-wayland
   xvfb xauth x11-utils xdotool weston
   help2man desktop-file-utils appstream shared-mime-info dpkg-dev

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   const std::string data = folder + "demo.mxb";
   const int code =
       WriteCellDataFile(data, document.cells, document.rects, document.hitSets, &document.names);
-  if (code != 0) {
+  if (code != 0 && code != kWrittenNotSynced) {
     std::fprintf(stderr, "make_demo: cannot write %s (code %d)\n", data.c_str(), code);
     return 1;
   }

@@ -212,7 +212,7 @@ int FolderDoesNotSync(SafeFileStep step) { return step == SafeFileStep::SyncFold
 TEST_F(CellFileDialogTest, UnsyncedSaveIsDoneAndTold) {
   safeFileStepHook = FolderDoesNotSync;
   const std::string path = dir.File("a.mxb");
-  Run(SaveEntry, path, Message("保存に失敗", kNotSyncedText), 1);
+  Run(SaveEntry, path, Message("保存", kNotSyncedText), 1);
   const std::string header = dir.File("names.h");
   Run(HeaderEntry, header, Message("SaveFile()", kNotSyncedText), 1);
   safeFileStepHook = nullptr;

@@ -1,0 +1,350 @@
+// celltool's own commands: check and diff on small fixtures with each problem, info, the
+// game view and the sheet, and every command on inputs that cannot be read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/celleditor_render/bitmap_image.h"
+#include "tests/celltool/run_celltool.h"
+#include "tests/support/file_images.h"
+#include "tests/support/png_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// A 16 x 8 bitmap: colour 1 (red) everywhere but the background index 255 at the left
+// column.
+std::string SmallBitmap() {
+  BitmapImage bitmap;
+  bitmap.width = 16;
+  bitmap.height = 8;
+  bitmap.palette.assign(256, 0);
+  bitmap.palette[1] = 0xFF0000;
+  bitmap.rows.assign(8, std::vector<uint8_t>(16, 1));
+  for (auto& row : bitmap.rows) row[0] = 255;
+  return bitmap.Bytes();
+}
+
+// One sound cell: layer 1 shows rect 1, all of image1.bmp, at (-8, -8).
+CellFileImage Sound() {
+  CellFileImage image;
+  image.BlankScales().Rect(1, 0, 0, 0, 16, 8, 0, 0).Layer(0, 0, {.rect = 1, .x = -8, .y = -8});
+  image.Name(0, "stand").Hit(0, 2, 0, -8, -8, 8, 0);
+  return image;
+}
+
+class CelltoolTest : public testing::Test {
+ protected:
+  void SetUp() override { dir_.Write("image1.bmp", SmallBitmap()); }
+  std::string F(const std::string& name) const { return dir_.File(name); }
+  TempDir dir_;
+};
+
+TEST_F(CelltoolTest, CheckNamesEachProblem) {
+  BitmapImage deep;  // 24 bits a pixel: the loader refuses it
+  deep.width = deep.height = 4;
+  deep.bitsPerPixel = 24;
+  deep.rows.assign(4, std::vector<uint8_t>(12));
+  dir_.Write("image3.bmp", deep.Bytes());
+  struct Case {
+    const char* name;
+    std::function<void(CellFileImage&)> change;
+    std::string line;         // after "PATH: "
+    std::string reason = "";  // when set, line is the start and the reason in what follows
+  };
+  const std::vector<Case> cases = {
+      {"RectOutOfTable", [](CellFileImage& i) { i.Layer(3, 1, {.rect = 1024}); },
+       "cell 3 layer 2: RECT# 1024 is outside 0..1023"},
+      {"NegativeRect", [](CellFileImage& i) { i.Layer(3, 7, {.rect = -1}); },
+       "cell 3 layer 8: RECT# -1 is outside 0..1023"},
+      {"EmptyRect", [](CellFileImage& i) { i.Layer(4, 0, {.rect = 7}); },
+       "cell 4 layer 1: RECT# 7 is an empty entry"},
+      {"BitmapNumber", [](CellFileImage& i) { i.Rect(2, 12, 0, 0, 1, 1, 0, 0); },
+       "rect 2: bitmap 12 is outside 0..11"},
+      {"MissingBitmap", [](CellFileImage& i) { i.Rect(2, 1, 0, 0, 1, 1, 0, 0); },
+       "rect 2: on image2.bmp, which is missing"},
+      // The loader's own words follow; they are the loader's to choose.
+      {"UnusableBitmap", [](CellFileImage& i) { i.Rect(2, 2, 0, 0, 1, 1, 0, 0); },
+       "rect 2: on image3.bmp, which is unusable: ", "256ではない"},
+      {"OutsideBitmap", [](CellFileImage& i) { i.Rect(2, 0, 4, 0, 17, 8, 0, 0); },
+       "rect 2: (4, 0)-(17, 8) lies outside image1.bmp (16 x 8)"},
+      {"RunOffTable", [](CellFileImage& i) { i.Centre(1022, 0, 0, 1).Centre(1023, 0, 0, 1); },
+       "cell 1023: the linked run from cell 1022 runs off the table"},
+      {"NameWithBlank", [](CellFileImage& i) { i.Name(6, "a b"); },
+       "cell 6: name \"a b\" is not a C identifier after CELL_"},
+      {"NameNotAscii", [](CellFileImage& i) { i.Name(6, "\x95\xE0"); },
+       "cell 6: name \"歩\" is not a C identifier after CELL_"},
+      {"NameRepeated", [](CellFileImage& i) { i.Name(9, "stand"); },
+       "cell 9: name \"stand\" repeats the name of cell 0"},
+      {"ReversedHit", [](CellFileImage& i) { i.Hit(5, 1, 2, 10, 0, 5, 4); },
+       "cell 5: overlap rectangle 2 has reversed corners (10, 0)-(5, 4)"},
+  };
+  dir_.Write("in.mxb", Sound().bytes());
+  const ToolRun sound = RunTool({"check", F("in.mxb")});
+  EXPECT_EQ(sound.status, 0);
+  EXPECT_EQ(sound.out, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellFileImage image = Sound();
+    c.change(image);
+    dir_.Write("in.mxb", image.bytes());
+    const ToolRun run = RunTool({"check", F("in.mxb")});
+    EXPECT_EQ(run.status, 1);
+    if (c.reason.empty()) {
+      EXPECT_EQ(run.out, F("in.mxb") + ": " + c.line + "\n");
+    } else {
+      EXPECT_EQ(run.out.rfind(F("in.mxb") + ": " + c.line, 0), 0u) << run.out;
+      EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
+      EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+    }
+  }
+  // The same as a list of objects.
+  CellFileImage two = Sound();
+  two.Layer(4, 0, {.rect = 7}).Rect(2, 12, 0, 0, 1, 1, 0, 0);
+  dir_.Write("in.mxb", two.bytes());
+  const ToolRun json = RunTool({"check", F("in.mxb"), "--json"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.out,
+            "[\n  {\"file\": \"" + F("in.mxb") +
+                "\", \"cell\": 4, \"layer\": 1, \"rect\": 7, \"problem\": \"RECT# 7 is an "
+                "empty entry\"},\n  {\"file\": \"" +
+                F("in.mxb") + "\", \"rect\": 2, \"problem\": \"bitmap 12 is outside 0..11\"}\n]\n");
+}
+
+TEST_F(CelltoolTest, DiffNamesEachDifferenceByEntry) {
+  dir_.Write("a.mxb", Sound().bytes());
+  CellFileImage changed = Sound();
+  changed.Rect(1, 0, 0, 0, 12, 8, 0, 0)
+      .Name(0, "stand2")
+      .Layer(0, 1, {.rect = 1, .scaleX = 1.5f})
+      .Centre(0, 0, 3, 1)
+      .Hit(0, 0, 2, 1, 2, 3, 4);
+  std::string bytes = changed.bytes();
+  PutWord(bytes, 0, 9);
+  dir_.Write("b.mxb", bytes + "tail");
+  const ToolRun run = RunTool({"diff", F("a.mxb"), F("b.mxb")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "header word: 8 -> 9\n"
+            "rect 1 x2: 16 -> 12\n"
+            "cell 0 name: \"stand\" -> \"stand2\"\n"
+            "cell 0 layer 2 rect: 0 -> 1\n"
+            "cell 0 layer 2 scaleX: 1 -> 1.5\n"
+            "cell 0 centerY: 0 -> 3\n"
+            "cell 0 linkFlags: 0 -> 1\n"
+            "cell 0 attack 2: 0, 0, 0, 0 -> 1, 2, 3, 4\n"
+            "tail: 0 bytes -> 4 bytes\n");
+  const ToolRun same = RunTool({"diff", F("a.mxb"), F("a.mxb")});
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "");
+}
+
+TEST_F(CelltoolTest, InfoCountsTheTablesAndLooksAtEachBitmap) {
+  CellFileImage image = Sound();
+  image.Centre(1, 0, 0, 1).Layer(2, 0, {.rect = 1}).Name(1, "run");
+  dir_.Write("in.mxb", image.bytes());
+  dir_.Write("image2.bmp", "BM");
+  const ToolRun run = RunTool({"info", F("in.mxb")});
+  EXPECT_EQ(run.status, 0);
+  std::string expected = F("in.mxb") +
+                         "\nrects: 1\ncells: 3\nlinked runs: 1\nnames: 2\njudgement rectangles: 1\n"
+                         "image1.bmp: 16 x 8\nimage2.bmp: unusable: ";
+  for (int i = 3; i <= 12; ++i) expected += "image" + std::to_string(i) + ".bmp: missing\n";
+  // The loader's reason for image2.bmp (a file of two bytes) is its own: one line of it.
+  const std::string unusable = "image2.bmp: unusable: ";
+  const size_t start = run.out.find(unusable) + unusable.size();
+  ASSERT_NE(start, std::string::npos + unusable.size()) << run.out;
+  const size_t end = run.out.find('\n', start);
+  EXPECT_NE(run.out.substr(start, end - start).find("読み込みに失敗"), std::string::npos);
+  EXPECT_EQ(run.out.substr(0, start) + run.out.substr(end + 1), expected);
+  // Another folder of bitmaps: none there.
+  std::filesystem::create_directory(F("other"));
+  const ToolRun json = RunTool({"info", F("in.mxb"), "--json", "--images", F("other")});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_NE(json.out.find("\"linkedRuns\": 1"), std::string::npos);
+  EXPECT_NE(json.out.find("{\"file\": \"image1.bmp\", \"status\": \"missing\"}"), std::string::npos)
+      << json.out;
+}
+
+TEST_F(CelltoolTest, RenderShowsTheRunCutToItsPixelsWithTheOrigin) {
+  // Cell 4 continues into cell 5, which shows the bitmap again 20 pixels to the right.
+  CellFileImage image = Sound();
+  image.Layer(4, 0, {.rect = 1, .x = -8, .y = -8}).Centre(4, 0, 0, 1);
+  image.Layer(5, 0, {.rect = 1, .x = 12, .y = -8, .flags = 1});
+  dir_.Write("in.mxb", image.bytes());
+  for (const char* cell : {"4", "5"}) {
+    SCOPED_TRACE(cell);
+    const ToolRun run = RunTool({"render", F("in.mxb"), cell, "-o", F("out.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Drawn: x -7..7 of cell 4 (column 0 is the background), 12..26 of cell 5 (mirrored).
+    EXPECT_EQ(run.out, "7 8\n");
+    const PngPicture png = ReadPng(F("out.png"));
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, 34);
+    EXPECT_EQ(png.height, 8);
+    EXPECT_EQ(png.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(png.At(33, 7), 0xFF0000u);
+  }
+  // The game view is the renderer's own picture: the preview in a mode that shows every
+  // layer bright, where the axes leave it alone.
+  const ToolRun preview =
+      RunTool({"render", F("in.mxb"), "4", "--preview", "--mode", "rect", "-o", F("p.png")});
+  ASSERT_EQ(preview.status, 0);
+  const PngPicture screen = ReadPng(F("p.png"));
+  const PngPicture game = ReadPng(F("out.png"));
+  ASSERT_TRUE(screen.ok && game.ok);
+  for (int y = 0; y < game.height; ++y) {
+    for (int x = 0; x < game.width; ++x) {
+      const int sx = 240 - 7 + x, sy = 240 - 8 + y;
+      if (sx == 240 || sy == 240) continue;
+      if (game.At(x, y) == 0) continue;  // transparent pixels read as black
+      EXPECT_EQ(screen.At(sx, sy), game.At(x, y)) << x << "," << y;
+    }
+  }
+  // Wider and taller than one frame of the renderer: the frames meet without a seam.
+  CellFileImage wide = Sound();
+  wide.Layer(0, 0, {.rect = 1, .x = -300, .y = -8, .scaleX = 40.0f, .scaleY = 60.0f});
+  dir_.Write("wide.mxb", wide.bytes());
+  const ToolRun wideRun = RunTool({"render", F("wide.mxb"), "0", "-o", F("wide.png")});
+  ASSERT_EQ(wideRun.status, 0);
+  EXPECT_EQ(wideRun.out, "260 8\n");  // the first 40 columns show the background index
+  const PngPicture big = ReadPng(F("wide.png"));
+  ASSERT_TRUE(big.ok);
+  ASSERT_EQ(big.width, 600);
+  ASSERT_EQ(big.height, 480);
+  int notRed = 0;
+  for (int y = 0; y < big.height; ++y) {
+    for (int x = 0; x < big.width; ++x) notRed += big.At(x, y) != 0xFF0000u;
+  }
+  EXPECT_EQ(notRed, 0);
+  // A layer drawn smaller than its texels blends at its edges: two passes give the alpha.
+  CellFileImage small = Sound();
+  small.Layer(0, 0, {.rect = 1, .x = -8, .y = -8, .scaleX = 0.5f, .scaleY = 0.5f});
+  dir_.Write("small.mxb", small.bytes());
+  ASSERT_EQ(RunTool({"render", F("small.mxb"), "0", "-o", F("small.png")}).status, 0);
+  const PngPicture half = ReadPng(F("small.png"));
+  ASSERT_TRUE(half.ok);
+  EXPECT_GE(half.width, 7);
+  EXPECT_LE(half.width, 9);
+  EXPECT_GE(half.height, 3);
+  EXPECT_LE(half.height, 5);
+  const ToolRun run = RunTool({"render", F("in.mxb"), "4", "-o", F("out.png")});
+  const std::string png = dir_.Read("out.png");
+  // The offset chunk: the picture's corner at (-7, -8) from the origin, in pixels.
+  const std::string offs = std::string("oFFs") + WordBytes(0xF9FFFFFFu) + WordBytes(0xF8FFFFFFu);
+  EXPECT_NE(png.find(offs + '\0'), std::string::npos);
+}
+
+TEST_F(CelltoolTest, SheetPacksEveryRunAndDescribesIt) {
+  CellFileImage image = Sound();
+  image.Layer(4, 0, {.rect = 1, .x = -8, .y = -8}).Centre(4, 0, 0, 1);
+  image.Layer(5, 0, {.rect = 1, .x = 12, .y = -8}).Name(4, "run").Hit(5, 0, 0, 0, -4, 10, 0);
+  dir_.Write("in.mxb", image.bytes());
+  const ToolRun run =
+      RunTool({"sheet", F("in.mxb"), "-o", F("s.png"), "--json", F("s.json"), "--padding", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // no progress bar: standard error is no terminal
+  const PngPicture png = ReadPng(F("s.png"));
+  ASSERT_TRUE(png.ok);
+  const std::string json = dir_.Read("s.json");
+  EXPECT_NE(json.find("\"stand\": {\"frame\": {\"x\": "), std::string::npos) << json;
+  EXPECT_NE(
+      json.find("\"sourceSize\": {\"w\": 15, \"h\": 8}, \"pivot\": {\"x\": 0.4666666666666667, "
+                "\"y\": 1}, \"origin\": {\"x\": 7, \"y\": 8}, \"cell\": 0, \"cells\": [0], "
+                "\"name\": \"stand\", \"attack\": [], \"overlap\": [], \"hurt\": [{\"x\": "
+                "-1, \"y\": 0, \"w\": 16, \"h\": 8}]}"),
+      std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"run\": {\"frame\": "), std::string::npos);
+  EXPECT_NE(json.find("\"cell\": 4, \"cells\": [4, 5], \"name\": \"run\", \"attack\": [{\"x\": 7, "
+                      "\"y\": 4, \"w\": 10, \"h\": 4}]"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"size\": {\"w\": " + std::to_string(png.width) +
+                      ", \"h\": " + std::to_string(png.height) + "}"),
+            std::string::npos);
+  // Only the range's runs.
+  const ToolRun some =
+      RunTool({"sheet", F("in.mxb"), "-o", F("s.png"), "--json", "-", "--cells", "5-9"});
+  ASSERT_EQ(some.status, 0);
+  EXPECT_EQ(some.out.find("\"stand\""), std::string::npos);
+  EXPECT_NE(some.out.find("\"run\""), std::string::npos);
+}
+
+TEST_F(CelltoolTest, UnreadableInputsWriteNothing) {
+  dir_.Write("good.mxb", Sound().bytes());
+  dir_.Write("good.h", "#define CELL_a 1\n");
+  dir_.Write("short.mxb", Sound().bytes().substr(0, CellFileImage::kSize - 1));
+  OldFileImage shortOld;
+  shortOld.Header(0, 2, 0, 0).Raw(std::string(39, '\0'));
+  dir_.Write("short.dat", shortOld.bytes());
+  dir_.Write("short.json", "{\"format\": \"celltool cell data\", \"version\": 700, \"rects\": [");
+  std::filesystem::create_directory(F("folder.mxb"));
+  mkfifo(F("fifo.mxb").c_str(), 0600);
+  struct Input {
+    const char* name;
+    std::string mxb, dat, json, reason;
+  };
+  const std::vector<Input> inputs = {
+      {"Missing", F("none.mxb"), F("none.dat"), F("none.json"), "no such file"},
+      {"Truncated", F("short.mxb"), F("short.dat"), F("short.json"), ""},
+      {"Folder", F("folder.mxb"), F("folder.mxb"), F("folder.mxb"), "not a regular file"},
+      {"Pipe", F("fifo.mxb"), F("fifo.mxb"), F("fifo.mxb"), "not a regular file"},
+  };
+  const std::string out = F("out.file");
+  for (const Input& in : inputs) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", in.mxb},
+        {"check", in.mxb},
+        {"header", in.mxb, "-o", out},
+        {"names", in.mxb, F("good.h"), "-o", out},
+        {"convert", in.dat, "-o", out},
+        {"to-json", in.mxb, "-o", out},
+        {"from-json", in.json, "-o", out},
+        {"diff", in.mxb, F("good.mxb")},
+        {"diff", F("good.mxb"), in.mxb},
+        {"render", in.mxb, "0", "-o", out},
+        {"render", in.mxb, "0", "--preview", "-o", out},
+        {"sheet", in.mxb, "-o", out, "--json", out + ".json"},
+    };
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(in.name) + " " + command[0] + " " + command[1]);
+      const ToolRun run = RunTool(command);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      const std::string& named =
+          command[0] == "diff" && command[2] != F("good.mxb") ? command[2] : command[1];
+      EXPECT_EQ(run.err.rfind("celltool: " + named + ": ", 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      if (!in.reason.empty() && command[0] != "convert" && command[0] != "names") {
+        EXPECT_NE(run.err.find(in.reason), std::string::npos) << run.err;
+      }
+      EXPECT_FALSE(std::filesystem::exists(out));
+      EXPECT_FALSE(std::filesystem::exists(out + ".json"));
+    }
+  }
+  // Bad usage.
+  for (const std::vector<std::string>& usage : std::vector<std::vector<std::string>>{
+           {},
+           {"frobnicate"},
+           {"info"},
+           {"info", F("good.mxb"), "--bogus"},
+           {"names", F("good.mxb"), F("good.h")},
+           {"render", F("good.mxb"), "1024", "-o", out},
+           {"render", F("good.mxb"), "0", "--zoom", "30", "--preview", "-o", out},
+           {"sheet", F("good.mxb"), "-o", out, "--cells", "9-2"}}) {
+    SCOPED_TRACE(usage.empty() ? "" : usage[0]);
+    const ToolRun run = RunTool(usage);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  const ToolRun help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("celltool sheet FILE.mxb"), std::string::npos);
+}
+
+}  // namespace

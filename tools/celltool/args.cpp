@@ -1,0 +1,20 @@
+#include <cstdio>
+#include <string>
+
+#include "tools/celltool/celltool.h"
+
+namespace celltool {
+
+std::string Args::Get(const std::string& name, const std::string& fallback) const {
+  const auto found = options.find(name);
+  return found == options.end() ? fallback : found->second;
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "celltool: %s\n", text.c_str());
+  return kExitFailed;
+}
+
+int FailFile(const std::string& path, const std::string& text) { return Fail(path + ": " + text); }
+
+}  // namespace celltool

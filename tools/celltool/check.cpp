@@ -1,0 +1,166 @@
+// check: what would make the character wrong in the game or in its header, one line each.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text/cp932.h"
+#include "tools/celltool/celltool.h"
+#include "tools/celltool/files.h"
+#include "tools/celltool/inspect.h"
+
+namespace celltool {
+namespace {
+
+struct Problem {
+  int cell = -1;   // 0..1023, or -1
+  int layer = -1;  // 1..8 as the editor shows layers, or -1
+  int rect = -1;   // RECT#, or -1
+  std::string text;
+};
+
+const char* const kKindNames[kHitKinds] = {"attack", "overlap", "hurt"};
+
+std::string Number(int64_t value) { return std::to_string(value); }
+
+bool IsIdentifierByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string_view NameBytes(const CellName& name) {
+  size_t length = 0;
+  while (length < kCellNameBytes && name.text[length] != 0) ++length;
+  return std::string_view(name.text, length);
+}
+
+std::string Shown(std::string_view bytes) { return "\"" + text::DecodeCp932(bytes) + "\""; }
+
+void CheckLayers(const CellDataFile& doc, std::vector<Problem>& problems) {
+  for (int c = 0; c < kTableEntries; ++c) {
+    for (int p = 0; p < kLayers; ++p) {
+      const int32_t rect = doc.cells[c].parts[p].rect;
+      if (rect < 0 || rect >= kTableEntries) {
+        problems.push_back({c, p + 1, -1, "RECT# " + Number(rect) + " is outside 0..1023"});
+      } else if (rect != 0 && IsEmptyRect(doc.rects[rect])) {
+        // RECT# 0 is every layer's default: left empty it shows nothing, as meant.
+        problems.push_back({c, p + 1, rect, "RECT# " + Number(rect) + " is an empty entry"});
+      }
+    }
+  }
+}
+
+void CheckRects(const CellDataFile& doc, const std::string& folder,
+                std::vector<Problem>& problems) {
+  std::map<int, BitmapStatus> bitmaps;  // probed when a rect first needs one
+  for (int r = 0; r < kTableEntries; ++r) {
+    const RectDef& rect = doc.rects[r];
+    if (IsEmptyRect(rect)) continue;
+    if (rect.bitmap < 0 || rect.bitmap >= 12) {
+      problems.push_back({-1, -1, r, "bitmap " + Number(rect.bitmap) + " is outside 0..11"});
+      continue;
+    }
+    if (!bitmaps.count(rect.bitmap)) bitmaps[rect.bitmap] = ProbeBitmap(folder, rect.bitmap);
+    const BitmapStatus& bitmap = bitmaps[rect.bitmap];
+    if (!bitmap.exists) {
+      problems.push_back({-1, -1, r, "on " + bitmap.file + ", which is missing"});
+    } else if (!bitmap.usable) {
+      problems.push_back(
+          {-1, -1, r, "on " + bitmap.file + ", which is unusable: " + bitmap.reason});
+    } else {
+      const int64_t left = std::min(rect.x1, rect.x2), right = std::max(rect.x1, rect.x2);
+      const int64_t top = std::min(rect.y1, rect.y2), bottom = std::max(rect.y1, rect.y2);
+      if (left < 0 || top < 0 || right > bitmap.width || bottom > bitmap.height) {
+        problems.push_back({-1, -1, r,
+                            "(" + Number(rect.x1) + ", " + Number(rect.y1) + ")-(" +
+                                Number(rect.x2) + ", " + Number(rect.y2) + ") lies outside " +
+                                bitmap.file + " (" + Number(bitmap.width) + " x " +
+                                Number(bitmap.height) + ")"});
+      }
+    }
+  }
+}
+
+void CheckCells(const CellDataFile& doc, std::vector<Problem>& problems) {
+  std::map<std::string_view, int> firstWithName;
+  for (int c = 0; c < kTableEntries; ++c) {
+    if (c == kTableEntries - 1 && (doc.cells[c].linkFlags & kLinkNext)) {
+      problems.push_back(
+          {c, -1, -1,
+           "the linked run from cell " + Number(RunStart(doc.cells, c)) + " runs off the table"});
+    }
+    const std::string_view name = NameBytes(doc.names[c]);
+    if (!name.empty()) {
+      bool identifier = true;
+      for (const char ch : name) identifier = identifier && IsIdentifierByte(ch);
+      if (!identifier)
+        problems.push_back(
+            {c, -1, -1, "name " + Shown(name) + " is not a C identifier after CELL_"});
+      const auto [found, fresh] = firstWithName.emplace(name, c);
+      if (!fresh) {
+        problems.push_back(
+            {c, -1, -1,
+             "name " + Shown(name) + " repeats the name of cell " + Number(found->second)});
+      }
+    }
+    const HitRect* kinds[kHitKinds] = {doc.hitSets[c].attack, doc.hitSets[c].overlap,
+                                       doc.hitSets[c].hurt};
+    for (int k = 0; k < kHitKinds; ++k) {
+      for (int i = 0; i < kHitsPerKind; ++i) {
+        const HitRect& h = kinds[k][i];
+        if (h.left > h.right || h.top > h.bottom) {
+          problems.push_back({c, -1, -1,
+                              std::string(kKindNames[k]) + " rectangle " + Number(i) +
+                                  " has reversed corners (" + Number(h.left) + ", " +
+                                  Number(h.top) + ")-(" + Number(h.right) + ", " +
+                                  Number(h.bottom) + ")"});
+        }
+      }
+    }
+  }
+}
+
+std::string Place(const Problem& p) {
+  std::string place;
+  if (p.cell >= 0) {
+    place = "cell " + Number(p.cell);
+    if (p.layer >= 0) place += " layer " + Number(p.layer);
+  } else {
+    place = "rect " + Number(p.rect);
+  }
+  return place;
+}
+
+}  // namespace
+
+int Check(const Args& args) {
+  const std::string& path = args.positional[0];
+  auto file = std::make_unique<CellFile>();
+  std::string reason;
+  if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
+  std::vector<Problem> problems;
+  CheckLayers(file->doc, problems);
+  CheckRects(file->doc, BitmapFolder(path, args.Get("--images")), problems);
+  CheckCells(file->doc, problems);
+
+  std::string out;
+  if (args.Has("--json")) {
+    out = "[";
+    for (size_t i = 0; i < problems.size(); ++i) {
+      const Problem& p = problems[i];
+      out += i == 0 ? "\n  {" : ",\n  {";
+      out += "\"file\": " + JsonString(path);
+      if (p.cell >= 0) out += ", \"cell\": " + Number(p.cell);
+      if (p.layer >= 0) out += ", \"layer\": " + Number(p.layer);
+      if (p.rect >= 0) out += ", \"rect\": " + Number(p.rect);
+      out += ", \"problem\": " + JsonString(p.text) + "}";
+    }
+    out += problems.empty() ? "]\n" : "\n]\n";
+  } else {
+    for (const Problem& p : problems) out += path + ": " + Place(p) + ": " + p.text + "\n";
+  }
+  if (WriteOutput("-", out) != WriteResult::Written) return FailFile("-", "cannot write");
+  return problems.empty() ? kExitOk : kExitFound;
+}
+
+}  // namespace celltool

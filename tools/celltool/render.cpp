@@ -1,0 +1,121 @@
+// render: one cell as CellEditor's preview shows it (--preview), or its linked run as the
+// game shows it.
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tools/celltool/celltool.h"
+#include "tools/celltool/editor_view.h"
+#include "tools/celltool/files.h"
+#include "tools/celltool/game_view.h"
+#include "tools/celltool/inspect.h"
+#include "tools/celltool/png_image.h"
+
+namespace celltool {
+namespace {
+
+// The game view's frames: the cell origin on pixel (128, 256) of each.
+constexpr int kFrameWidth = 256;
+constexpr int kFrameHeight = 384;
+
+bool ParseInt(std::string_view text, int low, int high, int& value) {
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= low &&
+         value <= high;
+}
+
+// The option's word as its index in choices; false when it is none of them.
+bool Choice(const Args& args, const std::string& option,
+            std::initializer_list<std::string_view> choices, int& index) {
+  if (!args.Has(option)) return true;
+  const std::string value = args.Get(option);
+  int i = 0;
+  for (const std::string_view choice : choices) {
+    if (value == choice) {
+      index = i;
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
+
+int WritePicture(const std::string& out, const Picture& picture, const PngOptions& options) {
+  const std::string png = EncodePng(picture, options);
+  if (png.empty()) return Fail("the picture could not be encoded");
+  switch (WriteOutput(out, png)) {
+    case WriteResult::Written:
+      return kExitOk;
+    case WriteResult::CannotOpen:
+      return FailFile(out, "cannot be opened for writing");
+    default:
+      return FailFile(IsStandardOutput(out) ? "-" : out, "cannot be written");
+  }
+}
+
+}  // namespace
+
+int Render(const Args& args) {
+  const std::string& path = args.positional[0];
+  int cell = 0;
+  if (!ParseInt(args.positional[1], 0, kTableEntries - 1, cell))
+    return Fail("CELL must be a cell number 0..1023, not " + args.positional[1]);
+  if (!args.Has("-o")) return Fail("render needs -o OUT.png");
+  const std::string out = args.Get("-o");
+  const bool preview = args.Has("--preview");
+  if (!preview) {
+    for (const char* option :
+         {"--zoom", "--background", "--mode", "--layer", "--mirror-x", "--mirror-y"}) {
+      if (args.Has(option)) return Fail(std::string(option) + " needs --preview");
+    }
+  }
+  PreviewSettings settings;
+  settings.cell = cell;
+  if (!Choice(args, "--zoom", {"25", "50", "75", "100", "200", "400"}, settings.zoomIndex))
+    return Fail("--zoom must be 25, 50, 75, 100, 200 or 400");
+  if (args.Has("--background")) {
+    settings.background = BackgroundByName(args.Get("--background"));
+    if (settings.background == 0) return Fail("--background must be white, black, purple or cyan");
+  }
+  if (!Choice(args, "--mode", {"move", "rect", "center", "rotate", "scalex", "scaley"},
+              settings.mode))
+    return Fail("--mode must be move, rect, center, rotate, scalex or scaley");
+  if (args.Has("--layer")) {
+    int layer = 0;
+    if (!ParseInt(args.Get("--layer"), 1, kLayers, layer)) return Fail("--layer must be 1..8");
+    settings.layer = layer - 1;
+  }
+  settings.mirrorX = args.Has("--mirror-x");
+  settings.mirrorY = args.Has("--mirror-y");
+
+  auto file = std::make_unique<CellFile>();
+  std::string reason;
+  if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
+  const std::string folder = BitmapFolder(path, args.Get("--images"));
+  EditorView view;
+  if (preview) {
+    if (!view.Open(file->doc, folder, 480, 360)) return Fail("no renderer could be made");
+    return WritePicture(out, view.Preview(settings),
+                        {.alpha = false, .offset = std::nullopt, .fast = false});
+  }
+  if (!view.Open(file->doc, folder, kFrameWidth, kFrameHeight))
+    return Fail("no renderer could be made");
+  const int first = RunStart(file->doc.cells, cell);
+  const GameFrame frame = RenderRun(view, file->doc, first, RunBounds(file->doc, first));
+  const int status = WritePicture(
+      out, frame.picture,
+      {.alpha = true, .offset = std::make_pair(-frame.originX, -frame.originY), .fast = false});
+  if (status != kExitOk) return status;
+  if (frame.empty) {
+    std::fprintf(stderr,
+                 "celltool: %s: cell %d draws nothing; the picture is one transparent pixel\n",
+                 path.c_str(), cell);
+  }
+  // The origin goes to standard output, unless the picture does.
+  if (!IsStandardOutput(out)) std::printf("%d %d\n", frame.originX, frame.originY);
+  return kExitOk;
+}
+
+}  // namespace celltool
