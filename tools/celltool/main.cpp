@@ -12,7 +12,7 @@
 namespace celltool {
 namespace {
 
-constexpr const char* kVersion = "celltool 1.0";
+constexpr const char* kVersion = "celltool " CELL_TOOLSET_VERSION;
 
 struct Option {
   const char* name;

@@ -128,7 +128,8 @@ std::string Describe(const CellDataFile& doc, const std::vector<Frame>& frames,
     }
     out += "}";
   }
-  out += "\n},\n\"meta\": {\"app\": \"celltool\", \"version\": \"1.0\", \"image\": " +
+  out += "\n},\n\"meta\": {\"app\": \"celltool\", \"version\": \"" CELL_TOOLSET_VERSION
+         "\", \"image\": " +
          JsonString(image) +
          ", \"format\": \"RGBA8888\", \"size\": {\"w\": " + std::to_string(sheetW) +
          ", \"h\": " + std::to_string(sheetH) + "}, \"scale\": \"1\"}}\n";
