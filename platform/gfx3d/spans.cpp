@@ -1,5 +1,7 @@
 #include "platform/gfx3d/spans.h"
 
+#include "platform/gfx3d/pixel_rules.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -7,22 +9,6 @@
 namespace gfx3d {
 
 namespace {
-
-constexpr uint32_t kLowLanes = 0x00FF00FFu;  // blue and red, or green and alpha, as 16-bit lanes
-
-// v / 255 for each 16-bit lane, exact for lanes up to 65153.
-uint32_t DivideLanesBy255(uint32_t v) {
-  return ((v + 0x00010001u + ((v >> 8) & kLowLanes)) >> 8) & kLowLanes;
-}
-
-uint32_t Modulate(uint32_t colour, uint32_t diffuse) {
-  uint32_t out = colour & 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t c = ((colour >> shift) & 255) * ((diffuse >> shift) & 255);
-    out |= ((c + 127) / 255) << shift;
-  }
-  return out;
-}
 
 // Four pixels at a time: channels in 16-bit lanes, two pixels a vector. Every product below
 // (a channel times a factor of at most 255, or the sum of two such products whose factors add
@@ -73,7 +59,7 @@ Pixels Join(Lanes low, Lanes high) {  // every lane already below 256
 #endif
 }
 
-// (v + 127) / 255 for each lane, rounded down: the blend and modulation rounding.
+// DivideBy255 for each lane: the blend and modulation rounding.
 Lanes RoundedDivideBy255(Lanes v) {
 #if defined(__SSE2__)
   // (v + 128) x 257 / 65536: the high half of one product.
@@ -85,7 +71,7 @@ Lanes RoundedDivideBy255(Lanes v) {
 #endif
 }
 
-// Each channel times the diffuse colour's (alpha kept).
+// Modulate for four pixels: each channel times the diffuse colour's (alpha kept).
 Pixels Modulate(Pixels colour, Lanes factors) {
   return Join(RoundedDivideBy255(LowPixels(colour) * factors),
               RoundedDivideBy255(HighPixels(colour) * factors));
@@ -96,7 +82,7 @@ bool All(PixelMask m) {
   return (halves[0] & halves[1]) == -1;
 }
 
-// Source over target by the source's alpha.
+// BlendOver for four pixels.
 Pixels BlendOver(Pixels colour, Pixels target) {
   auto blend = [](Lanes c, Lanes t) {
     const Lanes a = __builtin_shufflevector(c, c, 3, 3, 3, 3, 7, 7, 7, 7);
@@ -127,10 +113,8 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
     if constexpr (kSampling == Sampling::Bilinear) {
       const int64_t x0 = (s >> 32) & maskX, x1 = (x0 + 1) & maskX;
       const int64_t row0 = ((t >> 32) & maskY) << shift, row1 = (((t >> 32) + 1) & maskY) << shift;
-      const uint32_t fx = static_cast<uint32_t>(((s & 0xFFFFFFFF) + (1 << 23)) >> 24);
-      const uint32_t fy = static_cast<uint32_t>(((t & 0xFFFFFFFF) + (1 << 23)) >> 24);
       colour = BlendTexels(texels[row0 | x0], texels[row0 | x1], texels[row1 | x0],
-                           texels[row1 | x1], fx, fy);
+                           texels[row1 | x1], BilinearFraction(s), BilinearFraction(t));
     } else {
       colour = texels[(((t >> 32) & maskY) << shift) | ((s >> 32) & maskX)];
     }
@@ -247,7 +231,7 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
         if (depthWrite) depth[n] = z;
       }
       uint32_t colour = sample();
-      if constexpr (kModulate) colour = Modulate(colour, diffuse);
+      if constexpr (kModulate) colour = gfx3d::Modulate(colour, diffuse);
       if constexpr (kBlending == Blending::Cutout) {
         if ((colour >> 24) == 0) continue;
       } else if constexpr (kBlending == Blending::Alpha) {
@@ -293,33 +277,6 @@ RowLoop PickModulate(bool modulate, Blending blending, Depth depth) {
 }
 
 }  // namespace
-
-uint32_t BlendTexels(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx,
-                     uint32_t fy) {
-  const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy);
-  const uint32_t w01 = (256 - fx) * fy, w11 = fx * fy;
-  // Two channels at a time in 32-bit lanes of a 64-bit word: each weighted sum stays below
-  // 255 x 65536 + 32768.
-  auto spread = [](uint32_t c) {
-    const uint64_t lanes = c & kLowLanes;
-    return (lanes | lanes << 16) & 0x000000FF000000FFull;
-  };
-  auto mix = [&](int shift) {
-    const uint64_t sum = spread(c00 >> shift) * w00 + spread(c10 >> shift) * w10 +
-                         spread(c01 >> shift) * w01 + spread(c11 >> shift) * w11 +
-                         0x0000800000008000ull;
-    const uint64_t lanes = (sum >> 16) & 0x000000FF000000FFull;
-    return static_cast<uint32_t>(lanes | lanes >> 16) & kLowLanes;
-  };
-  return mix(0) | mix(8) << 8;
-}
-
-uint32_t BlendOver(uint32_t colour, uint32_t target) {
-  const uint32_t a = colour >> 24, rest = 255 - a;
-  const uint32_t blueRed = (colour & kLowLanes) * a + (target & kLowLanes) * rest + 0x007F007Fu;
-  const uint32_t green = ((colour >> 8) & 255) * a + ((target >> 8) & 255) * rest + 127;
-  return DivideLanesBy255(blueRed) | DivideLanesBy255(green) << 8;
-}
 
 void DrawTexturedSpans(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
   const bool point = !spans.bilinear;

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/gfx3d/pixel_rules.h"
+
 namespace {
 
 using gfx3d::SpanRow;
@@ -22,15 +24,15 @@ uint32_t ReferenceSample(const TexturedSpans& span, int64_t s, int64_t t) {
   };
   const int64_t x = s >> 32, y = t >> 32;
   if (!span.bilinear) return texel(x, y);
-  const uint32_t fx = static_cast<uint32_t>(((s & 0xFFFFFFFF) + (1 << 23)) >> 24);
-  const uint32_t fy = static_cast<uint32_t>(((t & 0xFFFFFFFF) + (1 << 23)) >> 24);
+  const gfx3d::CornerWeights w =
+      gfx3d::BilinearWeights(gfx3d::BilinearFraction(s), gfx3d::BilinearFraction(t));
   const uint32_t corners[4] = {texel(x, y), texel(x + 1, y), texel(x, y + 1), texel(x + 1, y + 1)};
-  const uint32_t weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+  const uint32_t weights[4] = {w.w00, w.w10, w.w01, w.w11};
   uint32_t out = 0;
   for (int c = 0; c < 4; ++c) {
     uint32_t sum = 0;
     for (int k = 0; k < 4; ++k) sum += Channel(corners[k], c) * weights[k];
-    out |= ((sum + 32768) >> 16) << (8 * c);
+    out |= gfx3d::RoundWeighted(sum) << (8 * c);
   }
   return out;
 }
@@ -39,13 +41,16 @@ void ReferenceRow(const TexturedSpans& span, const SpanRow& row) {
   for (int64_t n = 0; n < row.count; ++n) {
     const size_t at = row.offset + static_cast<size_t>(n);
     if (span.depth != nullptr) {
-      if (!span.depthPasses && span.z > span.depth[at]) continue;
+      if (!span.depthPasses &&
+          !gfx3d::DepthPasses(gfx3d::Compare::LessEqual, span.z, span.depth[at])) {
+        continue;
+      }
       if (span.depthPasses || span.depthWrite) span.depth[at] = span.z;
     }
     uint32_t colour = ReferenceSample(span, row.s + n * span.ds, row.t + n * span.dt);
     uint32_t modulated = colour & 0xFF000000u;
     for (int c = 0; c < 3; ++c) {
-      modulated |= (Channel(colour, c) * Channel(span.diffuse, c) + 127) / 255 << (8 * c);
+      modulated |= gfx3d::ModulateChannel(Channel(colour, c), Channel(span.diffuse, c)) << (8 * c);
     }
     uint32_t& target = span.colour[at];
     if (!span.blend) {
@@ -55,7 +60,7 @@ void ReferenceRow(const TexturedSpans& span, const SpanRow& row) {
     const uint32_t a = modulated >> 24;
     uint32_t out = 0xFF000000u;
     for (int c = 0; c < 3; ++c) {
-      out |= (Channel(modulated, c) * a + Channel(target, c) * (255 - a) + 127) / 255 << (8 * c);
+      out |= gfx3d::BlendChannel(Channel(modulated, c), a, Channel(target, c), 255 - a) << (8 * c);
     }
     target = out;
   }
