@@ -76,8 +76,8 @@ void LinePixel(const Shader& shader, const ScreenVertex& s0, const ScreenVertex&
 }  // namespace
 
 void DrawLine(DeviceState& d, const ClipVertex& v0, const ClipVertex& v1) {
-  ClipVertex ends[2] = {v0, v1};
-  if (!ClipLine(ends, GuardBand(d.width, d.height))) return;
+  ClippedVertex ends[2];
+  if (!ClipLine(v0, v1, GuardBand(d.width, d.height), ends)) return;
   ScreenVertex s0, s1;
   if (!Project(d, ends[0], &s0) || !Project(d, ends[1], &s1)) return;
   LineWalk walk;

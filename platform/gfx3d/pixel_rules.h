@@ -13,12 +13,17 @@ namespace gfx3d {
 // 1.0 in the 32.32 fixed-point texel coordinates of the row loops.
 inline constexpr double kFixedOne = 4294967296.0;
 
+// value clamped to [low, high], NaN taken as low: no NaN reaches an integer conversion.
+constexpr double ClampFinite(double value, double low, double high) {
+  return value > low ? (value < high ? value : high) : low;
+}
+
 // x / 255 rounded to nearest, for x up to 255 x 255 plus a little.
 constexpr uint32_t DivideBy255(uint32_t x) { return (x + 127) / 255; }
 
 // An interpolated colour channel as a byte.
 constexpr uint32_t RoundChannel(double c) {
-  return static_cast<uint32_t>(std::clamp(c, 0.0, 255.0) + 0.5);
+  return static_cast<uint32_t>(ClampFinite(c, 0.0, 255.0) + 0.5);
 }
 
 constexpr uint32_t PackColour(double a, double r, double g, double b) {
@@ -28,7 +33,7 @@ constexpr uint32_t PackColour(double a, double r, double g, double b) {
 
 // A depth of 0 to 1 as the 16-bit depth buffer stores it.
 constexpr uint16_t QuantizeDepth(double z) {
-  return static_cast<uint16_t>(std::clamp(z, 0.0, 1.0) * 65535.0 + 0.5);
+  return static_cast<uint16_t>(ClampFinite(z, 0.0, 1.0) * 65535.0 + 0.5);
 }
 
 // Whether a pixel of depth z passes against the stored depth.

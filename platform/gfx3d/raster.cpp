@@ -210,8 +210,8 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* const v[3], int64_t area2)
 
 void DrawTriangle(DeviceState& d, const ClipVertex& v0, const ClipVertex& v1,
                   const ClipVertex& v2) {
-  ClipVertex polygon[kMaxClipped] = {v0, v1, v2};
-  const int count = ClipPolygon(polygon, 3, GuardBand(d.width, d.height));
+  ClippedVertex polygon[kMaxClipped];
+  const int count = ClipTriangle(v0, v1, v2, GuardBand(d.width, d.height), polygon);
   if (count < 3) return;
   ScreenVertex s[kMaxClipped];
   for (int i = 0; i < count; ++i) {

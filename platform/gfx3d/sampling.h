@@ -54,8 +54,8 @@ struct Sampler {
 
   // The texel under texel coordinates s, t.
   uint32_t PointAt(double s, double t) const {
-    const int64_t x = Wrap(Floor(std::clamp(s, -1e9, 1e9)), width);
-    const int64_t y = Wrap(Floor(std::clamp(t, -1e9, 1e9)), height);
+    const int64_t x = Wrap(Floor(ClampFinite(s, -1e9, 1e9)), width);
+    const int64_t y = Wrap(Floor(ClampFinite(t, -1e9, 1e9)), height);
     return texels[y * width + x];
   }
 
@@ -71,8 +71,8 @@ struct Sampler {
   }
 
   uint32_t Bilinear(double u, double v) const {
-    const double s = std::clamp(u * static_cast<double>(width) - 0.5, -1e9, 1e9);
-    const double t = std::clamp(v * static_cast<double>(height) - 0.5, -1e9, 1e9);
+    const double s = ClampFinite(u * static_cast<double>(width) - 0.5, -1e9, 1e9);
+    const double t = ClampFinite(v * static_cast<double>(height) - 0.5, -1e9, 1e9);
     const int64_t s0 = Floor(s), t0 = Floor(t);
     const uint32_t fx = BilinearFraction(s, static_cast<double>(s0));
     const uint32_t fy = BilinearFraction(t, static_cast<double>(t0));

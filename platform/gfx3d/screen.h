@@ -11,6 +11,10 @@ namespace gfx3d {
 
 inline constexpr int kSubpixel = 256;
 
+// The farthest a projected vertex may lie from the target's origin, in pixels: positions
+// of 2^28 subpixels keep every product of the edge and line set-up below 2^60.
+inline constexpr double kScreenReach = 1 << 20;
+
 // Indices of a screen vertex's attributes.
 enum Attribute { kZ, kU, kV, kA, kR, kG, kB, kAttributes };
 
@@ -23,7 +27,7 @@ struct ScreenVertex {
 
 // Projects a clipped vertex; false when it cannot be projected (then nothing of its
 // primitive is drawn).
-bool Project(const DeviceState& d, const ClipVertex& v, ScreenVertex* s);
+bool Project(const DeviceState& d, const ClippedVertex& v, ScreenVertex* s);
 
 inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   return a >= 0 ? a / b : -((-a + b - 1) / b);
