@@ -35,6 +35,15 @@ struct SpanRow {
   int64_t s = 0, t = 0;  // 32.32 fixed point
 };
 
+// Draws the rows with the loops built for the fastest instruction set the CPU has.
 void DrawTexturedSpans(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount);
+
+// The instruction sets the loops are built for.
+enum class SpanIsa { Baseline, Avx2 };
+
+// Draws with the loops of one instruction set, for tests; false (and nothing drawn) when
+// the CPU lacks it.
+bool DrawTexturedSpansWith(SpanIsa isa, const TexturedSpans& spans, const SpanRow* rows,
+                           size_t rowCount);
 
 }  // namespace gfx3d
