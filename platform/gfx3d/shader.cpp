@@ -39,12 +39,6 @@ bool Shader::PrepareRows(const TexturePoint corners[3], const double* base, cons
   return true;
 }
 
-SpanRow Shader::Row(size_t index, int64_t count, double u, double v) const {
-  const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
-  const double centre = sampler.linear ? 0.5 : 0.0;  // bilinear weights count from texel centres
-  return {index, count, WrappedFixed(u * w - centre, w), WrappedFixed(v * h - centre, h)};
-}
-
 void Shader::FlatSpan(size_t index, int64_t count, const double* attr, const double* step,
                       uint32_t diffuse) const {
   const bool textured = sampler.texels != nullptr;

@@ -82,7 +82,11 @@ struct Shader {
 
   // The fast loops' row of count pixels at index whose first pixel has the texture
   // coordinates u, v.
-  SpanRow Row(size_t index, int64_t count, double u, double v) const;
+  SpanRow Row(size_t index, int64_t count, double u, double v) const {
+    const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
+    const double centre = sampler.linear ? 0.5 : 0.0;  // bilinear weights count from centres
+    return {index, count, WrappedFixed(u * w - centre, w), WrappedFixed(v * h - centre, h)};
+  }
 
   // A run of pixels with one colour and texture coordinates linear along it (no
   // perspective). attr and step hold z, u, v.
