@@ -45,6 +45,9 @@ enum class Format : uint32_t {
 uint32_t TexelBytes(Format format);
 // A texel of the format as 0xAARRGGBB, narrow channels widened by bit replication.
 uint32_t DecodeTexel(Format format, const uint8_t* texel);
+// Writes 0xAARRGGBB as a texel of the format, each channel cut to its upper bits (alpha
+// to one bit: set where the alpha is not 0); false for a format that textures cannot have.
+bool EncodeTexel(Format format, uint32_t argb, uint8_t* texel);
 
 // Position, diffuse colour, one texture coordinate.
 constexpr uint32_t kVertexFormat = 0x142;
@@ -95,10 +98,10 @@ enum class TextureStageState {
 enum class Filter : uint32_t { Point, Linear };
 
 // What Clear clears.
-enum ClearFlags : uint32_t { kClearTarget = 1, kClearZBuffer = 2, kClearStencil = 4 };
+enum ClearFlags : uint32_t { kClearTarget = 1, kClearZBuffer = 2 };
 
 struct DisplayMode {
-  uint32_t width = 0, height = 0, refreshRate = 0;
+  uint32_t width = 0, height = 0;
   Format format = Format::Unknown;
 };
 

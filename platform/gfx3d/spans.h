@@ -1,7 +1,8 @@
 // The rasterizer's fast loops for the usual triangle of a frame: a power-of-two texture
 // stepped in 32.32 fixed point, one vertex colour, opaque writes or source-alpha blending,
 // and one depth for the whole triangle (or no depth test), drawn row by row. They give the
-// same pixels as the general per-pixel path.
+// same pixels as the general per-pixel path: their arithmetic is that of pixel_rules.h,
+// four pixels at a time.
 #pragma once
 
 #include <cstddef>
@@ -34,13 +35,15 @@ struct SpanRow {
   int64_t s = 0, t = 0;  // 32.32 fixed point
 };
 
+// Draws the rows with the loops built for the fastest instruction set the CPU has.
 void DrawTexturedSpans(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount);
 
-// The four texels around a sample, weighted by its fractions fx, fy (0 to 256).
-uint32_t BlendTexels(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx,
-                     uint32_t fy);
+// The instruction sets the loops are built for.
+enum class SpanIsa { Baseline, Avx2 };
 
-// Source over target by the source's alpha; the back buffer keeps no alpha.
-uint32_t BlendOver(uint32_t colour, uint32_t target);
+// Draws with the loops of one instruction set, for tests; false (and nothing drawn) when
+// the CPU lacks it.
+bool DrawTexturedSpansWith(SpanIsa isa, const TexturedSpans& spans, const SpanRow* rows,
+                           size_t rowCount);
 
 }  // namespace gfx3d

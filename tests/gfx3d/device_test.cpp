@@ -190,6 +190,50 @@ TEST_F(DeviceTest, TexelsWidenByBitReplication) {
   }
 }
 
+TEST(TexelFormatTest, EncodingKeepsTheUpperBitsAndDecodesBackToTheWidenedColour) {
+  struct Case {
+    Format format;
+    uint32_t argb;
+    uint32_t raw;
+  };
+  const Case cases[] = {
+      {Format::A1R5G5B5, 0x01FF8408, 0x8000 | 31 << 10 | 16 << 5 | 1},
+      {Format::A1R5G5B5, 0x00FFFFFF, 0x7FFF},
+      {Format::R5G6B5, 0x128C864A, 17 << 11 | 33 << 5 | 9},
+      {Format::A4R4G4B4, 0x99AA55FF, 0x9A5F},
+      {Format::A8R3G3B2, 0x80B649FF, 0x80AB},
+      {Format::A8R8G8B8, 0x12345678, 0x12345678},
+      {Format::X8R8G8B8, 0x12345678, 0xFF345678},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    uint8_t bytes[4] = {};
+    ASSERT_TRUE(gfx3d::EncodeTexel(c.format, c.argb, bytes));
+    uint32_t raw = 0;
+    std::memcpy(&raw, bytes, gfx3d::TexelBytes(c.format));
+    EXPECT_EQ(raw, c.raw);
+  }
+  // Every colour a format can hold encodes to itself.
+  const Format formats[] = {Format::A8R8G8B8, Format::X8R8G8B8, Format::R5G6B5,   Format::X1R5G5B5,
+                            Format::A1R5G5B5, Format::A4R4G4B4, Format::X4R4G4B4, Format::A8R3G3B2,
+                            Format::R3G3B2,   Format::A8};
+  for (Format format : formats) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const uint32_t bytes = gfx3d::TexelBytes(format);
+    for (uint32_t raw = 0; raw < (bytes == 4 ? 0x10000u : 1u << (8 * bytes)); ++raw) {
+      const uint32_t value = bytes == 4 ? raw * 0x00010001u : raw;
+      uint8_t texel[4] = {}, again[4] = {};
+      std::memcpy(texel, &value, bytes);
+      const uint32_t argb = gfx3d::DecodeTexel(format, texel);
+      ASSERT_TRUE(gfx3d::EncodeTexel(format, argb, again));
+      ASSERT_EQ(gfx3d::DecodeTexel(format, again), argb) << raw;
+    }
+  }
+  uint8_t texel[4];
+  EXPECT_FALSE(gfx3d::EncodeTexel(Format::D16, 0, texel));
+  EXPECT_FALSE(gfx3d::EncodeTexel(Format::Unknown, 0, texel));
+}
+
 TEST_F(DeviceTest, CallsOutOfOrderOrWithBadArgumentsAreRefused) {
   MakeDevice(4, 4);
   const gfx3d::Vertex line[2] = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {3, 0, 0, 0xFFFFFFFF, 0, 0}};

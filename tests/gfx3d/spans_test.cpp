@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/gfx3d/pixel_rules.h"
+
 namespace {
 
 using gfx3d::SpanRow;
@@ -22,15 +24,15 @@ uint32_t ReferenceSample(const TexturedSpans& span, int64_t s, int64_t t) {
   };
   const int64_t x = s >> 32, y = t >> 32;
   if (!span.bilinear) return texel(x, y);
-  const uint32_t fx = static_cast<uint32_t>(((s & 0xFFFFFFFF) + (1 << 23)) >> 24);
-  const uint32_t fy = static_cast<uint32_t>(((t & 0xFFFFFFFF) + (1 << 23)) >> 24);
+  const gfx3d::CornerWeights w =
+      gfx3d::BilinearWeights(gfx3d::BilinearFraction(s), gfx3d::BilinearFraction(t));
   const uint32_t corners[4] = {texel(x, y), texel(x + 1, y), texel(x, y + 1), texel(x + 1, y + 1)};
-  const uint32_t weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+  const uint32_t weights[4] = {w.w00, w.w10, w.w01, w.w11};
   uint32_t out = 0;
   for (int c = 0; c < 4; ++c) {
     uint32_t sum = 0;
     for (int k = 0; k < 4; ++k) sum += Channel(corners[k], c) * weights[k];
-    out |= ((sum + 32768) >> 16) << (8 * c);
+    out |= gfx3d::RoundWeighted(sum) << (8 * c);
   }
   return out;
 }
@@ -39,13 +41,16 @@ void ReferenceRow(const TexturedSpans& span, const SpanRow& row) {
   for (int64_t n = 0; n < row.count; ++n) {
     const size_t at = row.offset + static_cast<size_t>(n);
     if (span.depth != nullptr) {
-      if (!span.depthPasses && span.z > span.depth[at]) continue;
+      if (!span.depthPasses &&
+          !gfx3d::DepthPasses(gfx3d::Compare::LessEqual, span.z, span.depth[at])) {
+        continue;
+      }
       if (span.depthPasses || span.depthWrite) span.depth[at] = span.z;
     }
     uint32_t colour = ReferenceSample(span, row.s + n * span.ds, row.t + n * span.dt);
     uint32_t modulated = colour & 0xFF000000u;
     for (int c = 0; c < 3; ++c) {
-      modulated |= (Channel(colour, c) * Channel(span.diffuse, c) + 127) / 255 << (8 * c);
+      modulated |= gfx3d::ModulateChannel(Channel(colour, c), Channel(span.diffuse, c)) << (8 * c);
     }
     uint32_t& target = span.colour[at];
     if (!span.blend) {
@@ -55,7 +60,7 @@ void ReferenceRow(const TexturedSpans& span, const SpanRow& row) {
     const uint32_t a = modulated >> 24;
     uint32_t out = 0xFF000000u;
     for (int c = 0; c < 3; ++c) {
-      out |= (Channel(modulated, c) * a + Channel(target, c) * (255 - a) + 127) / 255 << (8 * c);
+      out |= gfx3d::BlendChannel(Channel(modulated, c), a, Channel(target, c), 255 - a) << (8 * c);
     }
     target = out;
   }
@@ -128,6 +133,62 @@ TEST(SpansTest, FastLoopsGiveTheReferencePixels) {
     gfx3d::DrawTexturedSpans(span, rows.data(), rows.size());
     ASSERT_EQ(actual, expected) << "round " << round;
     ASSERT_EQ(actualDepths, expectedDepths) << "round " << round;
+  }
+}
+
+// Every build of the loops the CPU can run (the baseline and, where present, AVX2) gives
+// the reference pixels, whichever the device picks.
+TEST(SpansTest, EveryInstructionSetGivesTheReferencePixels) {
+  std::mt19937 random(1221);
+  auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+  for (gfx3d::SpanIsa isa : {gfx3d::SpanIsa::Baseline, gfx3d::SpanIsa::Avx2}) {
+    SCOPED_TRACE(static_cast<int>(isa));
+    for (int round = 0; round < 2000; ++round) {
+      const int widthShift = static_cast<int>(below(7)), heightShift = static_cast<int>(below(7));
+      std::vector<uint32_t> texels(size_t{1} << (widthShift + heightShift));
+      const bool cutout = below(2) == 0;
+      for (uint32_t& t : texels) {
+        t = static_cast<uint32_t>(random());
+        if (cutout) t = (t & 0x00FFFFFFu) | (below(2) == 0 ? 0u : 0xFF000000u);
+      }
+      SpanRow row;
+      row.offset = 1;
+      row.count = below(70);
+      row.s = static_cast<int64_t>(random()) << below(8);
+      row.t = static_cast<int64_t>(random()) << below(8);
+      std::vector<uint32_t> background(static_cast<size_t>(row.count) + 2);
+      for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
+      std::vector<uint16_t> depths(background.size());
+      for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
+      TexturedSpans span;
+      span.texels = texels.data();
+      span.widthShift = widthShift;
+      span.maskX = (int64_t{1} << widthShift) - 1;
+      span.maskY = (int64_t{1} << heightShift) - 1;
+      span.ds = static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+      span.dt = static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+      span.bilinear = below(2) == 0;
+      span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+      span.blend = below(2) == 0;
+      span.cutout = cutout;
+      span.z = static_cast<uint16_t>(below(3) * 30000);
+      span.depthWrite = below(2) == 0;
+      span.depthPasses = below(4) == 0;
+      const bool depthTested = below(2) == 0;
+      std::vector<uint32_t> expected = background, actual = background;
+      std::vector<uint16_t> expectedDepths = depths, actualDepths = depths;
+      TexturedSpans reference = span;
+      reference.colour = expected.data();
+      reference.depth = depthTested ? expectedDepths.data() : nullptr;
+      span.colour = actual.data();
+      span.depth = depthTested ? actualDepths.data() : nullptr;
+      ReferenceRow(reference, row);
+      if (!gfx3d::DrawTexturedSpansWith(isa, span, &row, 1)) {
+        GTEST_SKIP() << "the CPU lacks the instruction set";
+      }
+      ASSERT_EQ(actual, expected) << "round " << round;
+      ASSERT_EQ(actualDepths, expectedDepths) << "round " << round;
+    }
   }
 }
 

@@ -1,0 +1,93 @@
+#include "platform/gfx3d/shader.h"
+
+#include <bit>
+#include <cmath>
+
+namespace gfx3d {
+
+bool Shader::PrepareRows(const TexturePoint corners[3], const double* base, const double* ddx,
+                         const double* ddy, uint32_t diffuse, TexturedSpans* spans) const {
+  if (sampler.texels == nullptr || !sampler.pow2) return false;
+  if (blend && !(src == Blend::SrcAlpha && dst == Blend::InvSrcAlpha)) return false;
+  if (depthTest && !(zfunc == Compare::LessEqual && ddx[0] == 0.0 && ddy[0] == 0.0)) return false;
+  const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
+  const double ds = ddx[1] * w, dt = ddx[2] * h;
+  if (!(std::abs(ds) <= 4 && std::abs(dt) <= 4)) return false;
+  // Every row start lies between the vertices' coordinates: keep them in 32.32 range.
+  for (int i = 0; i < 3; ++i) {
+    if (!(std::abs(corners[i].u * w) < 1e8 && std::abs(corners[i].v * h) < 1e8)) return false;
+  }
+  spans->colour = d->colour.data();
+  spans->texels = sampler.texels;
+  spans->widthShift = std::countr_zero(static_cast<uint64_t>(sampler.width));
+  spans->maskX = sampler.width - 1;
+  spans->maskY = sampler.height - 1;
+  spans->ds = static_cast<int64_t>(ds * kFixedOne);
+  spans->dt = static_cast<int64_t>(dt * kFixedOne);
+  spans->bilinear = sampler.linear;
+  spans->diffuse = diffuse;
+  spans->blend = blend;
+  spans->cutout = sampler.cutout;
+  if (depthTest) {
+    const uint16_t z = QuantizeDepth(base[0]);
+    spans->z = z;
+    spans->depthWrite = depthWrite;
+    spans->depthPasses = z <= d->depthFloor;  // nearer than everything stored
+    if (depthWrite) d->depthFloor = std::min(d->depthFloor, z);
+    if (depthWrite || !spans->depthPasses) spans->depth = d->depth.data();
+  }
+  return true;
+}
+
+void Shader::FlatSpan(size_t index, int64_t count, const double* attr, const double* step,
+                      uint32_t diffuse) const {
+  const bool textured = sampler.texels != nullptr;
+  const bool linear = sampler.linear;
+  const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
+  const double centre = linear ? 0.5 : 0.0;  // bilinear weights count from texel centres
+  const double s0 = attr[1] * w - centre, ds = step[1] * w;
+  const double t0 = attr[2] * h - centre, dt = step[2] * h;
+  // Texel coordinates step in 32.32 fixed point when the texture wraps by masking and
+  // the steps are small, from a start wrapped into the texture.
+  const bool stepped = textured && sampler.pow2 && std::abs(ds) <= 4 && std::abs(dt) <= 4 &&
+                       std::abs(s0) < 1e9 && std::abs(t0) < 1e9;
+  if (!textured || (linear && !stepped)) {
+    for (int64_t n = 0; n < count; ++n, ++index) {
+      const double k = static_cast<double>(n);
+      Pixel(index, attr[0] + step[0] * k, attr[1] + step[1] * k, attr[2] + step[2] * k, diffuse);
+    }
+    return;
+  }
+  int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
+  if (stepped) {
+    const SpanRow first = Row(index, count, attr[1], attr[2]);
+    sf = first.s;
+    tf = first.t;
+    dsf = static_cast<int64_t>(ds * kFixedOne);
+    dtf = static_cast<int64_t>(dt * kFixedOne);
+  }
+  // Other blending or a sloped depth (the usual triangles go to DrawTexturedSpans).
+  for (int64_t n = 0; n < count; ++n, ++index, sf += dsf, tf += dtf) {
+    const double k = static_cast<double>(n);
+    if (!Depth(index, attr[0] + step[0] * k)) continue;
+    const uint32_t texel = linear    ? sampler.BilinearFixed(sf, tf)
+                           : stepped ? sampler.PointFixed(sf, tf)
+                                     : sampler.PointAt(s0 + ds * k, t0 + dt * k);
+    Write(index, Colour(texel, diffuse));
+  }
+}
+
+Shader MakeShader(DeviceState& d, bool minify) {
+  Shader s;
+  s.d = &d;
+  s.sampler = MakeSampler(d, minify);
+  s.blend = d.State(RenderState::AlphaBlendEnable) != 0;
+  s.src = static_cast<Blend>(d.State(RenderState::SrcBlend));
+  s.dst = static_cast<Blend>(d.State(RenderState::DestBlend));
+  s.depthTest = !d.depth.empty() && d.State(RenderState::ZEnable) != 0;
+  s.depthWrite = d.State(RenderState::ZWriteEnable) != 0;
+  s.zfunc = static_cast<Compare>(d.State(RenderState::ZFunc));
+  return s;
+}
+
+}  // namespace gfx3d

@@ -1,0 +1,101 @@
+// The pixel stage: what every pixel of one primitive shares (its sampler, depth and blend
+// states), the general per-pixel path (depth test, texture x diffuse, blend, write), and
+// the hand-off of the usual triangle's rows to the fast row loops.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gfx3d/device_state.h"
+#include "platform/gfx3d/pixel_rules.h"
+#include "platform/gfx3d/sampling.h"
+#include "platform/gfx3d/spans.h"
+
+namespace gfx3d {
+
+struct TexturePoint {
+  double u, v;
+};
+
+struct Shader {
+  DeviceState* d = nullptr;
+  Sampler sampler;
+  bool blend = false;
+  Blend src = Blend::One, dst = Blend::Zero;
+  bool depthTest = false, depthWrite = false;
+  Compare zfunc = Compare::LessEqual;
+
+  // Depth test (and write); false when the pixel is hidden.
+  bool Depth(size_t index, double z) const {
+    if (!depthTest) return true;
+    const uint16_t zq = QuantizeDepth(z);
+    uint16_t& stored = d->depth[index];
+    if (zfunc == Compare::LessEqual ? zq > stored : !DepthPasses(zfunc, zq, stored)) return false;
+    if (depthWrite) {
+      stored = zq;
+      d->depthFloor = std::min(d->depthFloor, zq);
+    }
+    return true;
+  }
+
+  // Blends into the back buffer, which keeps no alpha: it reads as opaque.
+  void Write(size_t index, uint32_t colour) const {
+    uint32_t& target = d->colour[index];
+    if (!blend) {
+      target = colour | 0xFF000000u;
+      return;
+    }
+    const uint32_t srcA = colour >> 24, dstA = target >> 24;
+    const uint32_t fs = BlendFactor(src, srcA, dstA), fd = BlendFactor(dst, srcA, dstA);
+    if (fs == 255 && fd == 0) {
+      target = colour | 0xFF000000u;
+      return;
+    }
+    if (fs == 0 && fd == 255) return;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      out |= BlendChannel((colour >> shift) & 255, fs, (target >> shift) & 255, fd) << shift;
+    }
+    target = out | 0xFF000000u;
+  }
+
+  // One pixel: depth test, texture x diffuse, blend, write. diffuse is 0xAARRGGBB.
+  void Pixel(size_t index, double z, double u, double v, uint32_t diffuse) const {
+    if (!Depth(index, z)) return;
+    if (sampler.texels == nullptr) {
+      Write(index, diffuse);
+      return;
+    }
+    Write(index, Colour(sampler.Sample(u, v), diffuse));
+  }
+
+  // Texture x diffuse, without the arithmetic for the usual opaque white.
+  static uint32_t Colour(uint32_t texel, uint32_t diffuse) {
+    return diffuse == 0xFFFFFFFFu ? texel : Modulate(texel, diffuse);
+  }
+
+  // Whether a triangle with one colour, no perspective, these texture coordinates at its
+  // vertices and these planes (z, u, v first: the value at the first vertex and its change
+  // a pixel along x and y) can go to the fast row loops, and their set-up if so.
+  bool PrepareRows(const TexturePoint corners[3], const double* base, const double* ddx,
+                   const double* ddy, uint32_t diffuse, TexturedSpans* spans) const;
+
+  // The fast loops' row of count pixels at index whose first pixel has the texture
+  // coordinates u, v.
+  SpanRow Row(size_t index, int64_t count, double u, double v) const {
+    const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
+    const double centre = sampler.linear ? 0.5 : 0.0;  // bilinear weights count from centres
+    return {index, count, WrappedFixed(u * w - centre, w), WrappedFixed(v * h - centre, h)};
+  }
+
+  // A run of pixels with one colour and texture coordinates linear along it (no
+  // perspective). attr and step hold z, u, v.
+  void FlatSpan(size_t index, int64_t count, const double* attr, const double* step,
+                uint32_t diffuse) const;
+};
+
+// The shader of the device's states, sampling with the minification filter or the
+// magnification one.
+Shader MakeShader(DeviceState& d, bool minify);
+
+}  // namespace gfx3d

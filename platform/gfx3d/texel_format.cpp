@@ -1,0 +1,190 @@
+#include "platform/gfx3d/texel_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gfx3d {
+
+namespace {
+
+uint32_t Replicate(uint32_t value, int bits) {
+  // Widens a channel of the given bits to 8 by repeating its bit pattern.
+  uint32_t out = 0;
+  int filled = 0;
+  while (filled < 8) {
+    out = (out << bits) | value;
+    filled += bits;
+  }
+  return out >> (filled - 8);
+}
+
+uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+void Store16(uint8_t* texel, uint32_t value) {
+  const uint16_t v = static_cast<uint16_t>(value);
+  std::memcpy(texel, &v, sizeof v);
+}
+
+}  // namespace
+
+uint32_t TexelBytes(Format format) {
+  switch (format) {
+    case Format::A8R8G8B8:
+    case Format::X8R8G8B8:
+      return 4;
+    case Format::R5G6B5:
+    case Format::X1R5G5B5:
+    case Format::A1R5G5B5:
+    case Format::A4R4G4B4:
+    case Format::A8R3G3B2:
+    case Format::X4R4G4B4:
+      return 2;
+    case Format::R3G3B2:
+    case Format::A8:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+uint32_t DecodeTexel(Format format, const uint8_t* texel) {
+  uint32_t t = 0;
+  std::memcpy(&t, texel, TexelBytes(format));
+  switch (format) {
+    case Format::A8R8G8B8:
+      return t;
+    case Format::X8R8G8B8:
+      return t | 0xFF000000u;
+    case Format::R5G6B5:
+      return Argb(255, Replicate(t >> 11, 5), Replicate((t >> 5) & 63, 6), Replicate(t & 31, 5));
+    case Format::X1R5G5B5:
+    case Format::A1R5G5B5: {
+      const uint32_t a = format == Format::X1R5G5B5 || (t & 0x8000) ? 255 : 0;
+      return Argb(a, Replicate((t >> 10) & 31, 5), Replicate((t >> 5) & 31, 5),
+                  Replicate(t & 31, 5));
+    }
+    case Format::A4R4G4B4:
+    case Format::X4R4G4B4: {
+      const uint32_t a = format == Format::X4R4G4B4 ? 255 : Replicate(t >> 12, 4);
+      return Argb(a, Replicate((t >> 8) & 15, 4), Replicate((t >> 4) & 15, 4),
+                  Replicate(t & 15, 4));
+    }
+    case Format::A8R3G3B2:
+    case Format::R3G3B2: {
+      const uint32_t a = format == Format::R3G3B2 ? 255 : (t >> 8) & 255;
+      return Argb(a, Replicate((t >> 5) & 7, 3), Replicate((t >> 2) & 7, 3), Replicate(t & 3, 2));
+    }
+    case Format::A8:
+      return Argb(t & 255, 0, 0, 0);
+    default:
+      return 0;
+  }
+}
+
+bool EncodeTexel(Format format, uint32_t argb, uint8_t* texel) {
+  const uint32_t a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+  switch (format) {
+    case Format::A8R8G8B8:
+      std::memcpy(texel, &argb, sizeof argb);
+      return true;
+    case Format::X8R8G8B8: {
+      const uint32_t opaque = argb | 0xFF000000u;
+      std::memcpy(texel, &opaque, sizeof opaque);
+      return true;
+    }
+    case Format::R5G6B5:
+      Store16(texel, (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+      return true;
+    case Format::X1R5G5B5:
+    case Format::A1R5G5B5: {
+      const uint32_t top = format == Format::X1R5G5B5 || a != 0 ? 0x8000u : 0u;
+      Store16(texel, top | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+      return true;
+    }
+    case Format::A4R4G4B4:
+    case Format::X4R4G4B4: {
+      const uint32_t top = format == Format::X4R4G4B4 ? 15 : a >> 4;
+      Store16(texel, top << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+      return true;
+    }
+    case Format::A8R3G3B2:
+      Store16(texel, a << 8 | (r >> 5) << 5 | (g >> 5) << 2 | (b >> 6));
+      return true;
+    case Format::R3G3B2:
+      *texel = static_cast<uint8_t>((r >> 5) << 5 | (g >> 5) << 2 | (b >> 6));
+      return true;
+    case Format::A8:
+      *texel = static_cast<uint8_t>(a);
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// Every texel value of a format of one or two bytes, decoded, and whether all their alphas
+// are 0 or 255; made once per format, so that decoding a texture is one look-up a texel.
+struct DecodeTable {
+  std::vector<uint32_t> argb;
+  bool cutout = true;
+};
+
+const DecodeTable& TableFor(Format format) {
+  static DecodeTable tables[static_cast<int>(Format::X4R4G4B4) + 1];
+  DecodeTable& table = tables[static_cast<int>(format)];
+  if (table.argb.empty()) {
+    const uint32_t count = 1u << (8 * TexelBytes(format));
+    table.argb.resize(count);
+    for (uint32_t value = 0; value < count; ++value) {
+      const uint16_t texel = static_cast<uint16_t>(value);
+      uint8_t bytes[2];
+      std::memcpy(bytes, &texel, sizeof bytes);
+      table.argb[value] = DecodeTexel(format, bytes);
+      const uint32_t alpha = table.argb[value] >> 24;
+      if (alpha != 0 && alpha != 255) table.cutout = false;
+    }
+  }
+  return table;
+}
+
+bool Cutout(uint32_t texel) { return (texel >> 24) == 0 || (texel >> 24) == 255; }
+
+}  // namespace
+
+bool DecodeTexels(Format format, const uint8_t* bits, uint32_t pitch, uint32_t width,
+                  uint32_t height, std::vector<uint32_t>* texels) {
+  const uint32_t bytes = TexelBytes(format);
+  texels->resize(static_cast<size_t>(width) * height);
+  bool cutout = true;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = bits + static_cast<size_t>(y) * pitch;
+    uint32_t* out = texels->data() + static_cast<size_t>(y) * width;
+    if (bytes == 4) {
+      std::memcpy(out, row, size_t{width} * 4);
+      if (format == Format::X8R8G8B8) {
+        for (uint32_t x = 0; x < width; ++x) out[x] |= 0xFF000000u;
+      } else if (cutout) {
+        cutout = std::all_of(out, out + width, Cutout);
+      }
+    } else if (bytes == 2) {
+      const uint32_t* table = TableFor(format).argb.data();
+      for (uint32_t x = 0; x < width; ++x) {
+        uint16_t texel;
+        std::memcpy(&texel, row + size_t{x} * 2, 2);
+        out[x] = table[texel];
+      }
+    } else if (bytes == 1) {
+      const uint32_t* table = TableFor(format).argb.data();
+      for (uint32_t x = 0; x < width; ++x) out[x] = table[row[x]];
+    }
+  }
+  if (bytes == 1 || bytes == 2) {
+    cutout = TableFor(format).cutout || std::all_of(texels->begin(), texels->end(), Cutout);
+  }
+  return cutout;
+}
+
+}  // namespace gfx3d
