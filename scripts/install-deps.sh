@@ -9,6 +9,7 @@ packages=(
   libpng-dev
   qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic qt6-wayland
   xvfb xauth x11-utils xdotool weston
+  libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()
