@@ -43,7 +43,9 @@ struct GlContext {
       eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       eglDestroyContext(display, context);
     }
-    if (display != EGL_NO_DISPLAY) eglTerminate(display);
+    // The display stays initialised: EGL gives a process one per platform anyway, and
+    // eglTerminate unloads Mesa's driver with a few of its allocations never freed, which
+    // sanitizer builds then report as leaks of an unknown module.
     eglReleaseThread();
   }
 };

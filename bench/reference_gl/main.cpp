@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,17 @@ ZoomResult RunZoom(Renderer& r, GlReference& gl, int zoomIndex, int percent, int
   return result;
 }
 
+// The threads of this process, to show that llvmpipe started none of its own.
+int ThreadCount() {
+  std::error_code error;
+  int count = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: reference_gl [--repetitions N] [--save FOLDER]   (N 1..100000)\n");
   return 2;
@@ -213,6 +225,8 @@ int main(int argc, char** argv) {
   setenv("LP_NUM_THREADS", "0", 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  // No shader cache, and with it no cache thread beside this one.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
 
   std::string error;
   std::unique_ptr<GlReference> gl = GlReference::Create(kWidth, kHeight, &error);
@@ -231,7 +245,8 @@ int main(int argc, char** argv) {
       "reference_gl: the typical cell's preview frame (%d x %d), %d repetitions each,\n"
       "ours and GL alternating in one process\n",
       kWidth, kHeight, repetitions);
-  std::printf("GL: %s, LP_NUM_THREADS=0 (one thread)\n", gl->Describe().c_str());
+  std::printf("GL: %s, LP_NUM_THREADS=0 (one thread); threads in this process: %d\n",
+              gl->Describe().c_str(), ThreadCount());
   for (const ZoomResult& z : results) {
     std::printf("draw list %d %%: %d clear, %d strips (%d triangles), %d lines, %zu textures\n",
                 z.percent, z.summary.clears, z.summary.strips, z.summary.triangles, z.summary.lines,
