@@ -178,7 +178,11 @@ ZoomResult RunZoom(Renderer& r, GlReference& gl, int zoomIndex, int percent, int
 
   std::vector<double> ours, theirs;
   for (int i = 0; i < repetitions; ++i) {
+    // Each timed frame follows an untimed one of its own kind: both sides are timed with
+    // their caches warm, as in a run of frames, while the machine's load falls on both.
+    DrawPreviewFrame(r.dd);
     ours.push_back(Milliseconds([&] { DrawPreviewFrame(r.dd); }));
+    gl.Draw(list);
     theirs.push_back(Milliseconds([&] { gl.Draw(list); }));
   }
   result.oursMedian = Median(ours);
@@ -243,7 +247,7 @@ int main(int argc, char** argv) {
 
   std::printf(
       "reference_gl: the typical cell's preview frame (%d x %d), %d repetitions each,\n"
-      "ours and GL alternating in one process\n",
+      "ours and GL alternating in one process, each timed frame after an untimed one\n",
       kWidth, kHeight, repetitions);
   std::printf("GL: %s, LP_NUM_THREADS=0 (one thread); threads in this process: %d\n",
               gl->Describe().c_str(), ThreadCount());
