@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic qt6-wayland
   xvfb xauth x11-utils xdotool weston
   help2man desktop-file-utils appstream shared-mime-info dpkg-dev
+  libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

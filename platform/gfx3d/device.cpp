@@ -186,6 +186,7 @@ Result Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t /*stenci
     state_->depthFloor = QuantizeDepth(z);
     std::fill(state_->depth.begin(), state_->depth.end(), state_->depthFloor);
   }
+  if (observer_ != nullptr) observer_->Cleared(flags, colour, z);
   return Result::Ok;
 }
 
@@ -196,6 +197,7 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
     return Result::InvalidCall;
   }
   const uint32_t count = type == PrimitiveType::LineList ? primitiveCount * 2 : primitiveCount + 2;
+  if (observer_ != nullptr) Report(type, primitiveCount, count, vertices, stride);
   const Matrix transform = state_->world * state_->view * state_->projection;
   const auto* bytes = static_cast<const uint8_t*>(vertices);
   auto load = [&](uint32_t i) {
@@ -230,6 +232,27 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
     b = c;
   }
   return Result::Ok;
+}
+
+void Device::Report(PrimitiveType type, uint32_t primitiveCount, uint32_t count,
+                    const void* vertices, uint32_t stride) const {
+  DrawCall call{type,
+                primitiveCount,
+                count,
+                vertices,
+                stride,
+                state_->renderStates,
+                state_->stageStates,
+                state_->world,
+                state_->view,
+                state_->projection,
+                {}};
+  const TextureData* texture = state_->texture.get();
+  if (texture != nullptr && !texture->locked) {
+    call.texture = {texture->format, texture->width, texture->height, texture->pitch,
+                    texture->bits.data()};
+  }
+  observer_->Drawn(call);
 }
 
 Result Device::Present() {

@@ -140,6 +140,37 @@ struct PixelView {
 struct TextureData;
 class Device;
 
+// The texels a draw samples, as stored: rows of pitch bytes, top row first.
+struct TexelView {
+  Format format = Format::Unknown;
+  uint32_t width = 0, height = 0, pitch = 0;
+  const uint8_t* bits = nullptr;  // null: no texture bound
+};
+
+// One DrawPrimitiveUP that passed its checks, with every state it draws with.
+struct DrawCall {
+  PrimitiveType type = PrimitiveType::TriangleStrip;
+  uint32_t primitiveCount = 0;
+  uint32_t vertexCount = 0;
+  const void* vertices = nullptr;  // vertexCount vertices, stride bytes apart
+  uint32_t stride = 0;
+  const uint32_t* renderStates = nullptr;  // by RenderState, RenderState::Count of them
+  const uint32_t* stageStates = nullptr;   // by TextureStageState, stage 0
+  Matrix world, view, projection;
+  TexelView texture;
+};
+
+// Sees what a device draws, for tools that record a frame to replay or check it elsewhere.
+// Only calls that passed their checks are reported; the pointers live for the call only.
+class DeviceObserver {
+ public:
+  virtual void Cleared(uint32_t flags, uint32_t colour, float z) = 0;
+  virtual void Drawn(const DrawCall& call) = 0;
+
+ protected:
+  ~DeviceObserver() = default;
+};
+
 // Level 0 of a texture. It keeps the texels alive after the texture is gone.
 class TextureSurface {
  public:
@@ -207,11 +238,17 @@ class Device {
                        std::unique_ptr<Texture>* texture);
 
   PixelView BackBuffer() const;
+  // Reports every later clear and draw to observer (null: none, the default).
+  void SetObserver(DeviceObserver* observer) { observer_ = observer; }
 
   explicit Device(std::unique_ptr<DeviceState> state);
 
  private:
+  void Report(PrimitiveType type, uint32_t primitiveCount, uint32_t count, const void* vertices,
+              uint32_t stride) const;
+
   std::unique_ptr<DeviceState> state_;
+  DeviceObserver* observer_ = nullptr;
 };
 
 // The 3D object: display mode, caps, device creation.
