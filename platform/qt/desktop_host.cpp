@@ -107,9 +107,12 @@ void KeepCaptionVisible(QMessageBox& box) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (grid == nullptr) return;
   constexpr int kTitleBarButtons = 120;
-  const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
-                        .horizontalAdvance(box.windowTitle()) +
-                    kTitleBarButtons;
+  // An empty caption shows the program's name (the application's display name) instead.
+  const QString shown =
+      box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+  const int width =
+      QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(shown) +
+      kTitleBarButtons;
   grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
