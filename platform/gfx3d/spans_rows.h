@@ -122,6 +122,18 @@ Pixels Modulate(Pixels colour, Lanes factors) {
               RoundedDivideBy255(HighPixels(colour) * factors));
 }
 
+// colour where keep is set, else target.
+Pixels Select(PixelMask keep, Pixels colour, Pixels target) {
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Pixels>(_mm256_blendv_epi8(reinterpret_cast<__m256i>(target),
+                                                     reinterpret_cast<__m256i>(colour),
+                                                     reinterpret_cast<__m256i>(keep)));
+#else
+  const Pixels k = reinterpret_cast<Pixels>(keep);
+  return (colour & k) | (target & ~k);
+#endif
+}
+
 // Whether every lane of a mask is set, or none.
 bool All(PixelMask m) {
   const Wide halves = reinterpret_cast<Wide>(m);
@@ -304,10 +316,10 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
         colour = BlendOver(colour, target);
       }
     }
-    colour |= 0xFF000000u;
+    // The texels a cutout shows are opaque already, and so stay when modulated.
+    if constexpr (kBlending != Blending::Cutout) colour |= 0xFF000000u;
     if constexpr (kPartial || kDepth == Depth::Test || kBlending != Blending::None) {
-      const Pixels keep = reinterpret_cast<Pixels>(shown);
-      colour = (colour & keep) | (target & ~keep);
+      colour = Select(shown, colour, target);
     }
     Store(out, colour);
   };
