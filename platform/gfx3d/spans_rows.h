@@ -176,6 +176,103 @@ Pixels BlendOver(Pixels colour, Pixels target) {
   return c;
 }
 
+// The bilinear fractions (0 to 256) of a group's 32.32 coordinates, in pixel order: the
+// lower halves rounded to 1/256, as BilinearFraction.
+Pixels Fractions(Wide first, Wide second) {
+  const Pixels a = reinterpret_cast<Pixels>(first), b = reinterpret_cast<Pixels>(second);
+#if CELL_SPANS_VECTOR_BYTES == 32
+  const Pixels low = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
+#else
+  const Pixels low = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+#endif
+  return ((low >> 23) + 1) >> 1;  // (low + 2^23) >> 24 without overflowing 32 bits
+}
+
+// A weight of each pixel (at most 256) in the 16-bit lanes of its channels, for the pixels
+// of LowPixels and of HighPixels.
+Lanes LowWeights(Pixels w) {
+  const Pixels both = w | (w << 16);
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Lanes>(__builtin_shufflevector(both, both, 0, 0, 1, 1, 4, 4, 5, 5));
+#else
+  return reinterpret_cast<Lanes>(__builtin_shufflevector(both, both, 0, 0, 1, 1));
+#endif
+}
+Lanes HighWeights(Pixels w) {
+  const Pixels both = w | (w << 16);
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Lanes>(__builtin_shufflevector(both, both, 2, 2, 3, 3, 6, 6, 7, 7));
+#else
+  return reinterpret_cast<Lanes>(__builtin_shufflevector(both, both, 2, 2, 3, 3));
+#endif
+}
+
+using Sums = int32_t __attribute__((vector_size(kVectorBytes)));
+
+// The vertical step of the filter for the channels of one pixel pair: upper x (256 - fy) +
+// lower x fy, rounded back to 0 to 255 as RoundWeighted. Each row's sum (at most 65280) is
+// taken 32768 lower, so that the pairs multiply as signed words: the offset adds back as
+// 32768 x 256. pairWeights holds 256 - fy and fy of each channel's pixel.
+Sums Vertical(Lanes upper, Lanes lower, bool highLanes, Pixels pairWeights0, Pixels pairWeights1) {
+  const Lanes u = upper ^ 0x8000, l = lower ^ 0x8000;
+#if CELL_SPANS_VECTOR_BYTES == 32
+  const Lanes pairs0 = highLanes ? __builtin_shufflevector(u, l, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28,
+                                                           13, 29, 14, 30, 15, 31)
+                                 : __builtin_shufflevector(u, l, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24,
+                                                           9, 25, 10, 26, 11, 27);
+  const Sums sum = reinterpret_cast<Sums>(
+      _mm256_madd_epi16(reinterpret_cast<__m256i>(pairs0),
+                        reinterpret_cast<__m256i>(highLanes ? pairWeights1 : pairWeights0)));
+#else
+  const Lanes pairs0 = highLanes ? __builtin_shufflevector(u, l, 4, 12, 5, 13, 6, 14, 7, 15)
+                                 : __builtin_shufflevector(u, l, 0, 8, 1, 9, 2, 10, 3, 11);
+  const Sums sum = reinterpret_cast<Sums>(
+      _mm_madd_epi16(reinterpret_cast<__m128i>(pairs0),
+                     reinterpret_cast<__m128i>(highLanes ? pairWeights1 : pairWeights0)));
+#endif
+  return (sum + (32768 * 256 + 32768)) >> 16;
+}
+
+// Two vectors of channels (0 to 255) in 32-bit lanes back into 16-bit lanes.
+Lanes Narrow(Sums low, Sums high) {
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Lanes>(
+      _mm256_packs_epi32(reinterpret_cast<__m256i>(low), reinterpret_cast<__m256i>(high)));
+#else
+  return reinterpret_cast<Lanes>(
+      _mm_packs_epi32(reinterpret_cast<__m128i>(low), reinterpret_cast<__m128i>(high)));
+#endif
+}
+
+// BlendTexels for a group: the four texels around each sample and its fractions.
+Pixels BlendGroup(Pixels c00, Pixels c10, Pixels c01, Pixels c11, Pixels fx, Pixels fy) {
+  const Pixels wy = (256 - fy) | (fy << 16);  // the pair of vertical weights of each pixel
+#if CELL_SPANS_VECTOR_BYTES == 32
+  const Pixels pw0 = __builtin_shufflevector(wy, wy, 0, 0, 0, 0, 4, 4, 4, 4);
+  const Pixels pw1 = __builtin_shufflevector(wy, wy, 1, 1, 1, 1, 5, 5, 5, 5);
+  const Pixels pw2 = __builtin_shufflevector(wy, wy, 2, 2, 2, 2, 6, 6, 6, 6);
+  const Pixels pw3 = __builtin_shufflevector(wy, wy, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+  const Pixels pw0 = __builtin_shufflevector(wy, wy, 0, 0, 0, 0);
+  const Pixels pw1 = __builtin_shufflevector(wy, wy, 1, 1, 1, 1);
+  const Pixels pw2 = __builtin_shufflevector(wy, wy, 2, 2, 2, 2);
+  const Pixels pw3 = __builtin_shufflevector(wy, wy, 3, 3, 3, 3);
+#endif
+  // Horizontally first: each row's sum of two texels' channels times 256 - fx and fx.
+  const Pixels fxLeft = 256 - fx;
+  const Lanes lowLeft = LowWeights(fxLeft), lowRight = LowWeights(fx);
+  const Lanes highLeft = HighWeights(fxLeft), highRight = HighWeights(fx);
+  const Lanes upperLow = LowPixels(c00) * lowLeft + LowPixels(c10) * lowRight;
+  const Lanes lowerLow = LowPixels(c01) * lowLeft + LowPixels(c11) * lowRight;
+  const Lanes upperHigh = HighPixels(c00) * highLeft + HighPixels(c10) * highRight;
+  const Lanes lowerHigh = HighPixels(c01) * highLeft + HighPixels(c11) * highRight;
+  const Lanes low = Narrow(Vertical(upperLow, lowerLow, false, pw0, pw1),
+                           Vertical(upperLow, lowerLow, true, pw0, pw1));
+  const Lanes high = Narrow(Vertical(upperHigh, lowerHigh, false, pw2, pw3),
+                            Vertical(upperHigh, lowerHigh, true, pw2, pw3));
+  return Join(low, high);
+}
+
 enum class Sampling { Point, Bilinear };
 enum class Blending { None, Cutout, Alpha };  // Cutout: every alpha is 0 or 255
 enum class Depth { None, WriteOnly, Test };   // WriteOnly: every pixel passes
@@ -207,7 +304,7 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
     t += dt;
     return colour;
   };
-  // Point sampling keeps the coordinates of the next group in vectors.
+  // The coordinates of the next group, in vectors.
   Wide sOffsetsA, sOffsetsB, tOffsetsA, tOffsetsB;
   for (int i = 0; i < kGroup / 2; ++i) {
     sOffsetsA[i] = HalfPixel(false, i) * ds;
@@ -220,38 +317,32 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
   auto start = [&](int64_t rowS, int64_t rowT) {
     s = rowS;
     t = rowT;
-    if constexpr (kSampling == Sampling::Point) {
-      sA = (Wide{} + s) + sOffsetsA;
-      sB = (Wide{} + s) + sOffsetsB;
-      tA = (Wide{} + t) + tOffsetsA;
-      tB = (Wide{} + t) + tOffsetsB;
-    }
+    sA = (Wide{} + s) + sOffsetsA;
+    sB = (Wide{} + s) + sOffsetsB;
+    tA = (Wide{} + t) + tOffsetsA;
+    tB = (Wide{} + t) + tOffsetsB;
   };
   auto skipGroup = [&] {
-    if constexpr (kSampling == Sampling::Point) {
-      sA += sStep;
-      sB += sStep;
-      tA += tStep;
-      tB += tStep;
-    } else {
-      s += kGroup * ds;
-      t += kGroup * dt;
-    }
+    sA += sStep;
+    sB += sStep;
+    tA += tStep;
+    tB += tStep;
   };
   auto finishGroups = [&] {  // the scalar coordinates for the pixels left over
-    if constexpr (kSampling == Sampling::Point) {
-      s = sA[0];
-      t = tA[0];
-    }
+    s = sA[0];
+    t = tA[0];
   };
   const Pixels wrapX = Pixels{} + static_cast<uint32_t>(maskX);
   const Pixels wrapY = Pixels{} + static_cast<uint32_t>(maskY);
   auto sampleGroup = [&] {  // a group's texels, stepping on
     if constexpr (kSampling == Sampling::Bilinear) {
-      // One by one into registers; a vector built through memory would stall.
-      Pixels c;
-      for (int i = 0; i < kGroup; ++i) c[i] = sample();
-      return c;
+      const Pixels sWhole = WholeParts(sA, sB), tWhole = WholeParts(tA, tB);
+      const Pixels fx = Fractions(sA, sB), fy = Fractions(tA, tB);
+      const Pixels x0 = sWhole & wrapX, x1 = (sWhole + 1) & wrapX;
+      const Pixels row0 = (tWhole & wrapY) << shift, row1 = ((tWhole + 1) & wrapY) << shift;
+      skipGroup();
+      return BlendGroup(Gather(texels, row0 | x0), Gather(texels, row0 | x1),
+                        Gather(texels, row1 | x0), Gather(texels, row1 | x1), fx, fy);
     } else {
       const Pixels x = WholeParts(sA, sB) & wrapX;
       const Pixels y = WholeParts(tA, tB) & wrapY;
