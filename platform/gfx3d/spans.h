@@ -2,7 +2,7 @@
 // stepped in 32.32 fixed point, one vertex colour, opaque writes or source-alpha blending,
 // and one depth for the whole triangle (or no depth test), drawn row by row. They give the
 // same pixels as the general per-pixel path: their arithmetic is that of pixel_rules.h,
-// four pixels at a time.
+// a group of four or eight pixels at a time.
 #pragma once
 
 #include <cstddef>
