@@ -1,6 +1,6 @@
-// Timings of the preview: one frame of a typical cell at 100 % and at 400 %, the worst frame
-// a file can ask for, the load of a character's twelve large bitmaps beside what reading
-// them can cost at least, and the first frame after a load.
+// Timings of the preview: one frame of a typical cell at 100 %, at 400 % and at 50 %, a run of
+// four cells, the worst frame a file can ask for, the load of a character's twelve large
+// bitmaps beside what reading them can cost at least, and the first frame after a load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -34,6 +34,38 @@ void BM_TypicalCellFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TypicalCellFrame)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The typical frame at 50 %: the textures minified, so bilinear sampling.
+void TypicalFrame50(benchmark::State& state) {
+  BenchRenderer r;
+  ScratchFolder folder;
+  TypicalCell(r.dd, folder);
+  editorState.zoomIndex = 1;
+  for (auto _ : state) {
+    DrawPreviewFrame(r.dd);
+    benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
+  }
+}
+BENCHMARK(TypicalFrame50)->Unit(benchmark::kMillisecond);
+
+// A run of four cells at 100 %: the typical cell's run with one more cell linked after it,
+// laid out like the others, 32 layers.
+void Frame32Layers(benchmark::State& state) {
+  BenchRenderer r;
+  ScratchFolder folder;
+  TypicalCell(r.dd, folder);
+  cells[12].linkFlags = kLinkNext;
+  CellDef& fourth = cells[13];
+  fourth = cells[12];
+  fourth.linkFlags = 0;
+  for (int i = 0; i < 8; ++i) fourth.parts[i].x += 10;
+  editorState.zoomIndex = 3;
+  for (auto _ : state) {
+    DrawPreviewFrame(r.dd);
+    benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
+  }
+}
+BENCHMARK(Frame32Layers)->Unit(benchmark::kMillisecond);
 
 // The worst frame a cell data file can ask for: all 1024 cells linked, every one of their
 // eight layers a 512 x 512 rectangle that covers the whole preview. The current cell is in

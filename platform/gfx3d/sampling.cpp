@@ -19,6 +19,8 @@ Sampler MakeSampler(DeviceState& d, bool minify) {
   s.cutout = d.texture->cutout;
   s.width = d.texture->width;
   s.height = d.texture->height;
+  s.inverseWidth = 1.0 / static_cast<double>(s.width);
+  s.inverseHeight = 1.0 / static_cast<double>(s.height);
   s.pow2 = (s.width & (s.width - 1)) == 0 && (s.height & (s.height - 1)) == 0;
   const Filter filter = static_cast<Filter>(
       d.StageState(minify ? TextureStageState::MinFilter : TextureStageState::MagFilter));

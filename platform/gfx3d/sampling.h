@@ -23,10 +23,10 @@ inline int64_t Floor(double value) {
 }
 
 // A texel coordinate of a texture of a power-of-two size, wrapped into the texture, in
-// 32.32 fixed point; the size's inverse is exact.
-inline int64_t WrappedFixed(double coordinate, double size) {
+// 32.32 fixed point; inverse is 1 / size, which is exact.
+inline int64_t WrappedFixed(double coordinate, double size, double inverse) {
   return static_cast<int64_t>(
-      (coordinate - static_cast<double>(Floor(coordinate * (1.0 / size))) * size) * kFixedOne);
+      (coordinate - static_cast<double>(Floor(coordinate * inverse)) * size) * kFixedOne);
 }
 
 // How fast the texture coordinates (0 to 1 across the texture) change a pixel along the
@@ -41,10 +41,11 @@ bool Minified(const TextureGradient& gradient, uint32_t width, uint32_t height);
 struct Sampler {
   const uint32_t* texels = nullptr;  // null: nothing to sample
   int64_t width = 0, height = 0;
-  bool pow2 = false;     // both sizes are powers of two
-  bool linear = false;   // bilinear, else point
-  bool cutout = false;   // every texel's alpha is 0 or 255
-  double pointBias = 0;  // texels added to point-sampled coordinates (lines)
+  double inverseWidth = 0, inverseHeight = 0;  // 1 / width, 1 / height: divided once
+  bool pow2 = false;                           // both sizes are powers of two
+  bool linear = false;                         // bilinear, else point
+  bool cutout = false;                         // every texel's alpha is 0 or 255
+  double pointBias = 0;                        // texels added to point-sampled coordinates (lines)
 
   int64_t Wrap(int64_t i, int64_t n) const {
     if (pow2) return i & (n - 1);

@@ -18,6 +18,7 @@ bool Shader::PrepareRows(const TexturePoint corners[3], const double* base, cons
     if (!(std::abs(corners[i].u * w) < 1e8 && std::abs(corners[i].v * h) < 1e8)) return false;
   }
   spans->colour = d->colour.data();
+  spans->pixels = d->colour.size();
   spans->texels = sampler.texels;
   spans->widthShift = std::countr_zero(static_cast<uint64_t>(sampler.width));
   spans->maskX = sampler.width - 1;

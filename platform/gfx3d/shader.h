@@ -85,7 +85,8 @@ struct Shader {
   SpanRow Row(size_t index, int64_t count, double u, double v) const {
     const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
     const double centre = sampler.linear ? 0.5 : 0.0;  // bilinear weights count from centres
-    return {index, count, WrappedFixed(u * w - centre, w), WrappedFixed(v * h - centre, h)};
+    return {index, count, WrappedFixed(u * w - centre, w, sampler.inverseWidth),
+            WrappedFixed(v * h - centre, h, sampler.inverseHeight)};
   }
 
   // A run of pixels with one colour and texture coordinates linear along it (no

@@ -2,7 +2,7 @@
 // stepped in 32.32 fixed point, one vertex colour, opaque writes or source-alpha blending,
 // and one depth for the whole triangle (or no depth test), drawn row by row. They give the
 // same pixels as the general per-pixel path: their arithmetic is that of pixel_rules.h,
-// four pixels at a time.
+// a group of four or eight pixels at a time.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,9 @@ struct TexturedSpans {
   uint32_t diffuse = 0xFFFFFFFFu;    // the vertex colour, 0xAARRGGBB; its alpha is not used
   bool blend = false;                // source alpha over the back buffer, else opaque
   bool cutout = false;               // every texel's alpha is 0 or 255
+  size_t pixels = 0;  // the buffers' length: a row's last pixels may be drawn as part of a
+                      // group of pixels reaching past its end (those rewritten as they are)
+                      // where the buffers are that long; 0 when not known
 };
 
 // One row: where it starts in the buffers, its length and its first texel coordinates.

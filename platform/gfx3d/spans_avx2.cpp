@@ -1,5 +1,5 @@
 // The row loops built for CPUs with AVX2 and BMI2: the same code as the baseline build,
-// with the wider instruction set's encodings, shuffles and shifts.
+// eight pixels a vector instead of four.
 #include "platform/gfx3d/spans.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -7,7 +7,7 @@
 // What is included before the target switch is built for the baseline: its inline
 // functions may be shared with the other files of the device, which must run on any
 // x86-64. Only the row loops below are built for AVX2, and run only where the CPU has it.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +21,7 @@
 #pragma GCC target("avx2,bmi2")
 #endif
 
+#define CELL_SPANS_VECTOR_BYTES 32
 #include "platform/gfx3d/spans_rows.h"
 
 namespace gfx3d {

@@ -1,10 +1,12 @@
 // The fast row loops' code. Each file that includes it builds it for one instruction set
-// (spans.cpp for the baseline, spans_avx2.cpp for AVX2), in its own unnamed namespace; the
-// arithmetic is integer throughout, so every build gives the same pixels.
+// (spans.cpp for the baseline, four pixels a vector; spans_avx2.cpp for AVX2, eight), in its
+// own unnamed namespace; the arithmetic is integer throughout, so every build gives the same
+// pixels.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/gfx3d/pixel_rules.h"
 #include "platform/gfx3d/spans.h"
@@ -13,20 +15,30 @@
 #include <emmintrin.h>
 #endif
 
+// Bytes a vector: 16 in the baseline build, 32 where the including file builds for AVX2 (it
+// includes <immintrin.h> first).
+#if !defined(CELL_SPANS_VECTOR_BYTES)
+#define CELL_SPANS_VECTOR_BYTES 16
+#endif
+
 namespace gfx3d {
 
 namespace {
 
-// Four pixels at a time: channels in 16-bit lanes, two pixels a vector. Every product below
-// (a channel times a factor of at most 255, or the sum of two such products whose factors add
-// up to 255) is at most 65025, where the divisions by 255 are exact.
-using Bytes = uint8_t __attribute__((vector_size(16)));
-using Lanes = uint16_t __attribute__((vector_size(16)));
-using Pixels = uint32_t __attribute__((vector_size(16)));
-using PixelMask = int32_t __attribute__((vector_size(16)));
-using Depths = uint16_t __attribute__((vector_size(8)));
-using DepthMask = int16_t __attribute__((vector_size(8)));
-using Wide = int64_t __attribute__((vector_size(16)));  // two 32.32 texel coordinates
+// A group of pixels at a time: channels in 16-bit lanes, two pixels a 128-bit lane. Every
+// product below (a channel times a factor of at most 255, or the sum of two such products
+// whose factors add up to 255) is at most 65025, where the divisions by 255 are exact.
+constexpr int kVectorBytes = CELL_SPANS_VECTOR_BYTES;
+constexpr int kGroup = kVectorBytes / 4;  // pixels a vector
+using Bytes = uint8_t __attribute__((vector_size(kVectorBytes)));
+using Lanes = uint16_t __attribute__((vector_size(kVectorBytes)));
+using Pixels = uint32_t __attribute__((vector_size(kVectorBytes)));
+using PixelMask = int32_t __attribute__((vector_size(kVectorBytes)));
+using Depths = uint16_t __attribute__((vector_size(kVectorBytes / 2)));
+using DepthMask = int16_t __attribute__((vector_size(kVectorBytes / 2)));
+// Half a group's 32.32 texel coordinates: pixels 0, 1 (and 4, 5) or 2, 3 (and 6, 7), the
+// order in which their whole parts interleave within 128-bit lanes.
+using Wide = int64_t __attribute__((vector_size(kVectorBytes)));
 
 template <typename Vector>
 Vector Load(const void* from) {
@@ -39,24 +51,47 @@ void Store(void* to, Vector v) {
   __builtin_memcpy(to, &v, sizeof v);
 }
 
-// The whole parts (the upper halves) of four 32.32 coordinates.
+// The pixel numbers within a group of the coordinates in the two halves.
+constexpr int HalfPixel(bool second, int i) { return (i / 2) * 4 + (second ? 2 : 0) + i % 2; }
+
+// The whole parts (the upper halves) of a group's 32.32 coordinates, in pixel order.
 Pixels WholeParts(Wide first, Wide second) {
-  return __builtin_shufflevector(reinterpret_cast<Pixels>(first), reinterpret_cast<Pixels>(second),
-                                 1, 3, 5, 7);
+  const Pixels a = reinterpret_cast<Pixels>(first), b = reinterpret_cast<Pixels>(second);
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+#else
+  return __builtin_shufflevector(a, b, 1, 3, 5, 7);
+#endif
 }
 
+// The two pixels of the lower (upper) half of each 128-bit lane, channels widened.
 Lanes LowPixels(Pixels p) {
   const Bytes b = reinterpret_cast<Bytes>(p);
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Lanes>(
+      __builtin_shufflevector(b, Bytes{}, 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38, 7, 39,
+                              16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55));
+#else
   return reinterpret_cast<Lanes>(
       __builtin_shufflevector(b, Bytes{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+#endif
 }
 Lanes HighPixels(Pixels p) {
   const Bytes b = reinterpret_cast<Bytes>(p);
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Lanes>(
+      __builtin_shufflevector(b, Bytes{}, 8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15,
+                              47, 24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63));
+#else
   return reinterpret_cast<Lanes>(__builtin_shufflevector(b, Bytes{}, 8, 24, 9, 25, 10, 26, 11, 27,
                                                          12, 28, 13, 29, 14, 30, 15, 31));
+#endif
 }
 Pixels Join(Lanes low, Lanes high) {  // every lane already below 256
-#if defined(__SSE2__)
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Pixels>(
+      _mm256_packus_epi16(reinterpret_cast<__m256i>(low), reinterpret_cast<__m256i>(high)));
+#elif defined(__SSE2__)
   return reinterpret_cast<Pixels>(
       _mm_packus_epi16(reinterpret_cast<__m128i>(low), reinterpret_cast<__m128i>(high)));
 #else
@@ -68,8 +103,11 @@ Pixels Join(Lanes low, Lanes high) {  // every lane already below 256
 
 // DivideBy255 for each lane: the blend and modulation rounding.
 Lanes RoundedDivideBy255(Lanes v) {
-#if defined(__SSE2__)
   // (v + 128) x 257 / 65536: the high half of one product.
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Lanes>(
+      _mm256_mulhi_epu16(reinterpret_cast<__m256i>(v + 128), _mm256_set1_epi16(257)));
+#elif defined(__SSE2__)
   return reinterpret_cast<Lanes>(
       _mm_mulhi_epu16(reinterpret_cast<__m128i>(v + 128), _mm_set1_epi16(257)));
 #else
@@ -78,25 +116,161 @@ Lanes RoundedDivideBy255(Lanes v) {
 #endif
 }
 
-// Modulate for four pixels: each channel times the diffuse colour's (alpha kept).
+// Modulate for a group: each channel times the diffuse colour's (alpha kept).
 Pixels Modulate(Pixels colour, Lanes factors) {
   return Join(RoundedDivideBy255(LowPixels(colour) * factors),
               RoundedDivideBy255(HighPixels(colour) * factors));
 }
 
-bool All(PixelMask m) {
-  const Wide halves = reinterpret_cast<Wide>(m);
-  return (halves[0] & halves[1]) == -1;
+// colour where keep is set, else target.
+Pixels Select(PixelMask keep, Pixels colour, Pixels target) {
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Pixels>(_mm256_blendv_epi8(reinterpret_cast<__m256i>(target),
+                                                     reinterpret_cast<__m256i>(colour),
+                                                     reinterpret_cast<__m256i>(keep)));
+#else
+  const Pixels k = reinterpret_cast<Pixels>(keep);
+  return (colour & k) | (target & ~k);
+#endif
 }
 
-// BlendOver for four pixels.
+// Whether every lane of a mask is set, or none.
+bool All(PixelMask m) {
+  const Wide halves = reinterpret_cast<Wide>(m);
+  int64_t all = -1;
+  for (int i = 0; i < kGroup / 2; ++i) all &= halves[i];
+  return all == -1;
+}
+bool None(DepthMask m) {
+  uint64_t words[sizeof m / 8];
+  __builtin_memcpy(words, &m, sizeof m);
+  uint64_t any = 0;
+  for (uint64_t w : words) any |= w;
+  return any == 0;
+}
+
+// BlendOver for the pixels of a group's widened halves.
+Lanes BlendLanes(Lanes c, Lanes t) {
+#if CELL_SPANS_VECTOR_BYTES == 32
+  const Lanes a =
+      __builtin_shufflevector(c, c, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+#else
+  const Lanes a = __builtin_shufflevector(c, c, 3, 3, 3, 3, 7, 7, 7, 7);
+#endif
+  return RoundedDivideBy255(c * a + t * (255 - a));
+}
 Pixels BlendOver(Pixels colour, Pixels target) {
-  auto blend = [](Lanes c, Lanes t) {
-    const Lanes a = __builtin_shufflevector(c, c, 3, 3, 3, 3, 7, 7, 7, 7);
-    return RoundedDivideBy255(c * a + t * (255 - a));
-  };
-  return Join(blend(LowPixels(colour), LowPixels(target)),
-              blend(HighPixels(colour), HighPixels(target)));
+  return Join(BlendLanes(LowPixels(colour), LowPixels(target)),
+              BlendLanes(HighPixels(colour), HighPixels(target)));
+}
+
+// The texels at a group's indices, one by one: faster here than the gather instruction.
+[[gnu::always_inline]] inline Pixels Gather(const uint32_t* texels, Pixels at) {
+  Pixels c;
+  const Wide pairs = reinterpret_cast<Wide>(at);
+  for (int i = 0; i < kGroup / 2; ++i) {
+    const uint64_t pair = static_cast<uint64_t>(pairs[i]);
+    c[2 * i] = texels[static_cast<uint32_t>(pair)];
+    c[2 * i + 1] = texels[pair >> 32];
+  }
+  return c;
+}
+
+// The bilinear fractions (0 to 256) of a group's 32.32 coordinates, in pixel order: the
+// lower halves rounded to 1/256, as BilinearFraction.
+Pixels Fractions(Wide first, Wide second) {
+  const Pixels a = reinterpret_cast<Pixels>(first), b = reinterpret_cast<Pixels>(second);
+#if CELL_SPANS_VECTOR_BYTES == 32
+  const Pixels low = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
+#else
+  const Pixels low = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+#endif
+  return ((low >> 23) + 1) >> 1;  // (low + 2^23) >> 24 without overflowing 32 bits
+}
+
+// A weight of each pixel (at most 256) in the 16-bit lanes of its channels, for the pixels
+// of LowPixels and of HighPixels.
+Lanes LowWeights(Pixels w) {
+  const Pixels both = w | (w << 16);
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Lanes>(__builtin_shufflevector(both, both, 0, 0, 1, 1, 4, 4, 5, 5));
+#else
+  return reinterpret_cast<Lanes>(__builtin_shufflevector(both, both, 0, 0, 1, 1));
+#endif
+}
+Lanes HighWeights(Pixels w) {
+  const Pixels both = w | (w << 16);
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Lanes>(__builtin_shufflevector(both, both, 2, 2, 3, 3, 6, 6, 7, 7));
+#else
+  return reinterpret_cast<Lanes>(__builtin_shufflevector(both, both, 2, 2, 3, 3));
+#endif
+}
+
+using Sums = int32_t __attribute__((vector_size(kVectorBytes)));
+
+// The vertical step of the filter for the channels of one pixel pair: upper x (256 - fy) +
+// lower x fy, rounded back to 0 to 255 as RoundWeighted. Each row's sum (at most 65280) is
+// taken 32768 lower, so that the pairs multiply as signed words: the offset adds back as
+// 32768 x 256. pairWeights holds 256 - fy and fy of each channel's pixel.
+Sums Vertical(Lanes upper, Lanes lower, bool highLanes, Pixels pairWeights0, Pixels pairWeights1) {
+  const Lanes u = upper ^ 0x8000, l = lower ^ 0x8000;
+#if CELL_SPANS_VECTOR_BYTES == 32
+  const Lanes pairs0 = highLanes ? __builtin_shufflevector(u, l, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28,
+                                                           13, 29, 14, 30, 15, 31)
+                                 : __builtin_shufflevector(u, l, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24,
+                                                           9, 25, 10, 26, 11, 27);
+  const Sums sum = reinterpret_cast<Sums>(
+      _mm256_madd_epi16(reinterpret_cast<__m256i>(pairs0),
+                        reinterpret_cast<__m256i>(highLanes ? pairWeights1 : pairWeights0)));
+#else
+  const Lanes pairs0 = highLanes ? __builtin_shufflevector(u, l, 4, 12, 5, 13, 6, 14, 7, 15)
+                                 : __builtin_shufflevector(u, l, 0, 8, 1, 9, 2, 10, 3, 11);
+  const Sums sum = reinterpret_cast<Sums>(
+      _mm_madd_epi16(reinterpret_cast<__m128i>(pairs0),
+                     reinterpret_cast<__m128i>(highLanes ? pairWeights1 : pairWeights0)));
+#endif
+  return (sum + (32768 * 256 + 32768)) >> 16;
+}
+
+// Two vectors of channels (0 to 255) in 32-bit lanes back into 16-bit lanes.
+Lanes Narrow(Sums low, Sums high) {
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<Lanes>(
+      _mm256_packs_epi32(reinterpret_cast<__m256i>(low), reinterpret_cast<__m256i>(high)));
+#else
+  return reinterpret_cast<Lanes>(
+      _mm_packs_epi32(reinterpret_cast<__m128i>(low), reinterpret_cast<__m128i>(high)));
+#endif
+}
+
+// BlendTexels for a group: the four texels around each sample and its fractions.
+Pixels BlendGroup(Pixels c00, Pixels c10, Pixels c01, Pixels c11, Pixels fx, Pixels fy) {
+  const Pixels wy = (256 - fy) | (fy << 16);  // the pair of vertical weights of each pixel
+#if CELL_SPANS_VECTOR_BYTES == 32
+  const Pixels pw0 = __builtin_shufflevector(wy, wy, 0, 0, 0, 0, 4, 4, 4, 4);
+  const Pixels pw1 = __builtin_shufflevector(wy, wy, 1, 1, 1, 1, 5, 5, 5, 5);
+  const Pixels pw2 = __builtin_shufflevector(wy, wy, 2, 2, 2, 2, 6, 6, 6, 6);
+  const Pixels pw3 = __builtin_shufflevector(wy, wy, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+  const Pixels pw0 = __builtin_shufflevector(wy, wy, 0, 0, 0, 0);
+  const Pixels pw1 = __builtin_shufflevector(wy, wy, 1, 1, 1, 1);
+  const Pixels pw2 = __builtin_shufflevector(wy, wy, 2, 2, 2, 2);
+  const Pixels pw3 = __builtin_shufflevector(wy, wy, 3, 3, 3, 3);
+#endif
+  // Horizontally first: each row's sum of two texels' channels times 256 - fx and fx.
+  const Pixels fxLeft = 256 - fx;
+  const Lanes lowLeft = LowWeights(fxLeft), lowRight = LowWeights(fx);
+  const Lanes highLeft = HighWeights(fxLeft), highRight = HighWeights(fx);
+  const Lanes upperLow = LowPixels(c00) * lowLeft + LowPixels(c10) * lowRight;
+  const Lanes lowerLow = LowPixels(c01) * lowLeft + LowPixels(c11) * lowRight;
+  const Lanes upperHigh = HighPixels(c00) * highLeft + HighPixels(c10) * highRight;
+  const Lanes lowerHigh = HighPixels(c01) * highLeft + HighPixels(c11) * highRight;
+  const Lanes low = Narrow(Vertical(upperLow, lowerLow, false, pw0, pw1),
+                           Vertical(upperLow, lowerLow, true, pw0, pw1));
+  const Lanes high = Narrow(Vertical(upperHigh, lowerHigh, false, pw2, pw3),
+                            Vertical(upperHigh, lowerHigh, true, pw2, pw3));
+  return Join(low, high);
 }
 
 enum class Sampling { Point, Bilinear };
@@ -113,6 +287,7 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
   const uint32_t diffuse = spans.diffuse;
   const uint16_t z = spans.z;
   const bool depthWrite = spans.depthWrite;
+  const size_t pixels = spans.pixels;
 
   int64_t s = 0, t = 0;
   auto sample = [&] {  // one pixel's texel, stepping on
@@ -129,104 +304,134 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
     t += dt;
     return colour;
   };
-  // Point sampling keeps the coordinates of the next four pixels in vectors.
-  const Wide sOffsets01 = {0, ds}, sOffsets23 = {2 * ds, 3 * ds};
-  const Wide tOffsets01 = {0, dt}, tOffsets23 = {2 * dt, 3 * dt};
-  const Wide sStep = Wide{} + 4 * ds, tStep = Wide{} + 4 * dt;
-  Wide s01 = {}, s23 = {}, t01 = {}, t23 = {};
+  // The coordinates of the next group, in vectors.
+  Wide sOffsetsA, sOffsetsB, tOffsetsA, tOffsetsB;
+  for (int i = 0; i < kGroup / 2; ++i) {
+    sOffsetsA[i] = HalfPixel(false, i) * ds;
+    sOffsetsB[i] = HalfPixel(true, i) * ds;
+    tOffsetsA[i] = HalfPixel(false, i) * dt;
+    tOffsetsB[i] = HalfPixel(true, i) * dt;
+  }
+  const Wide sStep = Wide{} + kGroup * ds, tStep = Wide{} + kGroup * dt;
+  Wide sA = {}, sB = {}, tA = {}, tB = {};
   auto start = [&](int64_t rowS, int64_t rowT) {
     s = rowS;
     t = rowT;
-    if constexpr (kSampling == Sampling::Point) {
-      s01 = Wide{s, s} + sOffsets01;
-      s23 = Wide{s, s} + sOffsets23;
-      t01 = Wide{t, t} + tOffsets01;
-      t23 = Wide{t, t} + tOffsets23;
-    }
+    sA = (Wide{} + s) + sOffsetsA;
+    sB = (Wide{} + s) + sOffsetsB;
+    tA = (Wide{} + t) + tOffsetsA;
+    tB = (Wide{} + t) + tOffsetsB;
   };
-  auto skip4 = [&] {
-    if constexpr (kSampling == Sampling::Point) {
-      s01 += sStep;
-      s23 += sStep;
-      t01 += tStep;
-      t23 += tStep;
-    } else {
-      s += 4 * ds;
-      t += 4 * dt;
-    }
+  auto skipGroup = [&] {
+    sA += sStep;
+    sB += sStep;
+    tA += tStep;
+    tB += tStep;
   };
-  auto finish4 = [&] {  // the scalar coordinates for the pixels left over
-    if constexpr (kSampling == Sampling::Point) {
-      s = s01[0];
-      t = t01[0];
-    }
+  auto finishGroups = [&] {  // the scalar coordinates for the pixels left over
+    s = sA[0];
+    t = tA[0];
   };
   const Pixels wrapX = Pixels{} + static_cast<uint32_t>(maskX);
   const Pixels wrapY = Pixels{} + static_cast<uint32_t>(maskY);
-  auto sample4 = [&] {  // four pixels' texels, stepping on
+  auto sampleGroup = [&] {  // a group's texels, stepping on
     if constexpr (kSampling == Sampling::Bilinear) {
-      // One by one into registers; a vector built through memory would stall.
-      const uint32_t c0 = sample(), c1 = sample(), c2 = sample(), c3 = sample();
-      return Pixels{c0, c1, c2, c3};
+      const Pixels sWhole = WholeParts(sA, sB), tWhole = WholeParts(tA, tB);
+      const Pixels fx = Fractions(sA, sB), fy = Fractions(tA, tB);
+      const Pixels x0 = sWhole & wrapX, x1 = (sWhole + 1) & wrapX;
+      const Pixels row0 = (tWhole & wrapY) << shift, row1 = ((tWhole + 1) & wrapY) << shift;
+      skipGroup();
+      return BlendGroup(Gather(texels, row0 | x0), Gather(texels, row0 | x1),
+                        Gather(texels, row1 | x0), Gather(texels, row1 | x1), fx, fy);
     } else {
-      const Pixels x = WholeParts(s01, s23) & wrapX;
-      const Pixels y = WholeParts(t01, t23) & wrapY;
-      const Wide at = reinterpret_cast<Wide>((y << shift) | x);
-      skip4();
-      const uint64_t at01 = static_cast<uint64_t>(at[0]), at23 = static_cast<uint64_t>(at[1]);
-      const uint32_t c0 = texels[static_cast<uint32_t>(at01)], c1 = texels[at01 >> 32];
-      const uint32_t c2 = texels[static_cast<uint32_t>(at23)], c3 = texels[at23 >> 32];
-      return Pixels{c0, c1, c2, c3};
+      const Pixels x = WholeParts(sA, sB) & wrapX;
+      const Pixels y = WholeParts(tA, tB) & wrapY;
+      skipGroup();
+      return Gather(texels, (y << shift) | x);
     }
   };
   const uint16_t r = (diffuse >> 16) & 255, g = (diffuse >> 8) & 255, b = diffuse & 255;
-  const Lanes factors = {b, g, r, 255, b, g, r, 255};
-  const Depths zs = {z, z, z, z};
+  Lanes factors;
+  for (int i = 0; i < kVectorBytes / 2; i += 4) {
+    factors[i] = b;
+    factors[i + 1] = g;
+    factors[i + 2] = r;
+    factors[i + 3] = 255;
+  }
+  Depths zs;
+  PixelMask laneNumbers;
+  for (int i = 0; i < kGroup; ++i) {
+    zs[i] = z;
+    laneNumbers[i] = i;
+  }
+
+  // One group of pixels from out and the row's depths from n; only the lanes of inRow when kPartial
+  // (the group reaches past the row's end, and its other pixels are rewritten as they are).
+  auto group = [&](auto partial, uint32_t* out, uint16_t* rowDepth, int64_t n, PixelMask inRow) {
+    constexpr bool kPartial = decltype(partial)::value;
+    uint16_t* const depth = kDepth == Depth::None ? nullptr : rowDepth + n;
+    PixelMask shown = inRow;
+    const DepthMask depthInRow = __builtin_convertvector(inRow, DepthMask);
+    if constexpr (kDepth == Depth::WriteOnly) {
+      if constexpr (kPartial) {
+        const Depths keep = reinterpret_cast<Depths>(depthInRow);
+        Store(depth, (zs & keep) | (Load<Depths>(depth) & ~keep));
+      } else {
+        Store(depth, zs);
+      }
+    }
+    if constexpr (kDepth == Depth::Test) {
+      const Depths stored = Load<Depths>(depth);
+      DepthMask passes = zs <= stored;
+      if constexpr (kPartial) passes &= depthInRow;
+      if (None(passes)) {
+        skipGroup();
+        return;
+      }
+      const Depths keep = reinterpret_cast<Depths>(passes);
+      if (depthWrite) Store(depth, (zs & keep) | (stored & ~keep));
+      shown = __builtin_convertvector(passes, PixelMask);
+    }
+    Pixels colour = sampleGroup();
+    if constexpr (kModulate) colour = Modulate(colour, factors);
+    const Pixels target = Load<Pixels>(out);
+    if constexpr (kBlending == Blending::Cutout) {
+      shown &= reinterpret_cast<PixelMask>(colour) >> 31;
+    } else if constexpr (kBlending == Blending::Alpha) {
+      // Fully opaque or fully clear texels need no arithmetic.
+      const Pixels alpha = colour >> 24;
+      const PixelMask opaque = alpha == 255;
+      if (All(opaque | (alpha == 0))) {
+        shown &= opaque;
+      } else {
+        colour = BlendOver(colour, target);
+      }
+    }
+    // The texels a cutout shows are opaque already, and so stay when modulated.
+    if constexpr (kBlending != Blending::Cutout) colour |= 0xFF000000u;
+    if constexpr (kPartial || kDepth == Depth::Test || kBlending != Blending::None) {
+      colour = Select(shown, colour, target);
+    }
+    Store(out, colour);
+  };
+  const PixelMask everyLane = PixelMask{} - 1;
 
   for (const SpanRow* row = rows; row != rows + rowCount; ++row) {
     uint32_t* const out = spans.colour + row->offset;
-    uint16_t* const depth = spans.depth + (kDepth == Depth::None ? 0 : row->offset);
+    uint16_t* const depth = kDepth == Depth::None ? nullptr : spans.depth + row->offset;
     const int64_t count = row->count;
     start(row->s, row->t);
     int64_t n = 0;
 #pragma GCC unroll 2
-    for (; n + 4 <= count; n += 4) {
-      PixelMask shown = {-1, -1, -1, -1};
-      if constexpr (kDepth == Depth::WriteOnly) Store(depth + n, zs);
-      if constexpr (kDepth == Depth::Test) {
-        const Depths stored = Load<Depths>(depth + n);
-        const DepthMask passes = zs <= stored;
-        if (Load<uint64_t>(&passes) == 0) {
-          skip4();
-          continue;
-        }
-        const Depths keep = reinterpret_cast<Depths>(passes);
-        if (depthWrite) Store(depth + n, (zs & keep) | (stored & ~keep));
-        shown = __builtin_convertvector(passes, PixelMask);
-      }
-      Pixels colour = sample4();
-      if constexpr (kModulate) colour = Modulate(colour, factors);
-      const Pixels target = Load<Pixels>(out + n);
-      if constexpr (kBlending == Blending::Cutout) {
-        shown &= reinterpret_cast<PixelMask>(colour) >> 31;
-      } else if constexpr (kBlending == Blending::Alpha) {
-        // Fully opaque or fully clear texels need no arithmetic.
-        const Pixels alpha = colour >> 24;
-        const PixelMask opaque = alpha == 255;
-        if (All(opaque | (alpha == 0))) {
-          shown &= opaque;
-        } else {
-          colour = BlendOver(colour, target);
-        }
-      }
-      colour |= 0xFF000000u;
-      if constexpr (kDepth == Depth::Test || kBlending != Blending::None) {
-        const Pixels keep = reinterpret_cast<Pixels>(shown);
-        colour = (colour & keep) | (target & ~keep);
-      }
-      Store(out + n, colour);
+    for (; n + kGroup <= count; n += kGroup) group(std::false_type{}, out + n, depth, n, everyLane);
+    if (n == count) continue;
+    // The last pixels as one more group where the buffers reach that far.
+    if (row->offset + static_cast<size_t>(n + kGroup) <= pixels) {
+      const PixelMask inRow = laneNumbers < PixelMask{} + static_cast<int32_t>(count - n);
+      group(std::true_type{}, out + n, depth, n, inRow);
+      continue;
     }
-    finish4();
+    finishGroups();
     for (; n < count; ++n) {
       if constexpr (kDepth == Depth::WriteOnly) depth[n] = z;
       if constexpr (kDepth == Depth::Test) {
@@ -248,7 +453,6 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
     }
   }
 }
-
 using RowLoop = void (*)(const TexturedSpans&, const SpanRow*, size_t);
 
 template <Sampling kSampling, bool kModulate, Blending kBlending>

@@ -192,4 +192,65 @@ TEST(SpansTest, EveryInstructionSetGivesTheReferencePixels) {
   }
 }
 
+// Where the buffers reach past a row's end, its last pixels are drawn as part of a whole
+// group of pixels: the pixels past the row keep their colours and depths, whether the group
+// fits in the buffers or not.
+TEST(SpansTest, LastPixelsOfARowAsOneGroupKeepThePixelsPastIt) {
+  std::mt19937 random(77);
+  auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+  for (gfx3d::SpanIsa isa : {gfx3d::SpanIsa::Baseline, gfx3d::SpanIsa::Avx2}) {
+    SCOPED_TRACE(static_cast<int>(isa));
+    for (int round = 0; round < 3000; ++round) {
+      const int widthShift = static_cast<int>(below(7)), heightShift = static_cast<int>(below(7));
+      std::vector<uint32_t> texels(size_t{1} << (widthShift + heightShift));
+      const uint32_t alphaKind = below(3);
+      for (uint32_t& t : texels) {
+        t = static_cast<uint32_t>(random());
+        if (alphaKind != 2) t = (t & 0x00FFFFFFu) | (below(2) == 0 ? 0u : 0xFF000000u);
+      }
+      // A row ending 0 to 9 pixels before the buffers' end.
+      SpanRow row;
+      row.offset = below(3);
+      row.count = below(40);
+      row.s = static_cast<int64_t>(random()) << below(8);
+      row.t = static_cast<int64_t>(random()) << below(8);
+      std::vector<uint32_t> background(row.offset + static_cast<size_t>(row.count) + below(10));
+      for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
+      std::vector<uint16_t> depths(background.size());
+      for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
+      TexturedSpans span;
+      span.texels = texels.data();
+      span.widthShift = widthShift;
+      span.maskX = (int64_t{1} << widthShift) - 1;
+      span.maskY = (int64_t{1} << heightShift) - 1;
+      span.ds = static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+      span.dt = below(2) == 0
+                    ? 0
+                    : static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+      span.bilinear = below(3) == 0;
+      span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+      span.blend = below(3) != 0;
+      span.cutout = alphaKind != 2;
+      span.z = static_cast<uint16_t>(below(3) * 30000);
+      span.depthWrite = below(2) == 0;
+      span.depthPasses = below(3) == 0;
+      span.pixels = background.size();
+      const bool depthTested = below(3) != 0;
+      std::vector<uint32_t> expected = background, actual = background;
+      std::vector<uint16_t> expectedDepths = depths, actualDepths = depths;
+      TexturedSpans reference = span;
+      reference.colour = expected.data();
+      reference.depth = depthTested ? expectedDepths.data() : nullptr;
+      span.colour = actual.data();
+      span.depth = depthTested ? actualDepths.data() : nullptr;
+      ReferenceRow(reference, row);
+      if (!gfx3d::DrawTexturedSpansWith(isa, span, &row, 1)) {
+        GTEST_SKIP() << "the CPU lacks the instruction set";
+      }
+      ASSERT_EQ(actual, expected) << "round " << round;
+      ASSERT_EQ(actualDepths, expectedDepths) << "round " << round;
+    }
+  }
+}
+
 }  // namespace
