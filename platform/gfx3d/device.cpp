@@ -17,9 +17,50 @@ bool Fails(FailurePoint point) { return Settings().Fails(point); }
 
 }  // namespace
 
+uint8_t* TextureData::Bits() {
+  if (bits.empty()) bits.assign(static_cast<size_t>(pitch) * height, 0);
+  return bits.data();
+}
+
 void TextureData::Decode() {
-  cutout = DecodeTexels(format, bits.data(), pitch, width, height, &decoded);
+  decoded.resize(static_cast<size_t>(width) * height);
+  cutout = DecodeTexels(format, Bits(), pitch, width, height, decoded.data());
   decodedValid = true;
+}
+
+void TextureData::WriteIndexed(const uint32_t* texels, const uint8_t* rows, ptrdiff_t rowStep,
+                               uint32_t blockWidth, uint32_t blockHeight) {
+  const size_t rowBytes = size_t{blockWidth} * TexelBytes(format);
+  const bool fresh = bits.empty();
+  if (fresh) {
+    // Nothing was stored yet: the block is written, and everything else is cleared here,
+    // so no texel is written twice. The rest decodes as a zero texel does.
+    bits.resize(static_cast<size_t>(pitch) * height);
+    decoded.resize(static_cast<size_t>(width) * height);
+    const uint8_t zero[4] = {};
+    const uint32_t zeroArgb = DecodeTexel(format, zero);
+    for (uint32_t y = 0; y < height; ++y) {
+      uint8_t* row = bits.data() + static_cast<size_t>(y) * pitch;
+      uint32_t* argb = decoded.data() + static_cast<size_t>(y) * width;
+      const size_t from = y < blockHeight ? rowBytes : 0;
+      const uint32_t fromTexel = y < blockHeight ? blockWidth : 0;
+      std::memset(row + from, 0, pitch - from);
+      std::fill(argb + fromTexel, argb + width, zeroArgb);
+    }
+    cutout = (zeroArgb >> 24) == 0 || (zeroArgb >> 24) == 255;
+    decodedValid = true;
+  } else if (!decodedValid) {
+    Decode();
+  }
+  const bool blockCutout =
+      WriteIndexedTexels(format, texels, rows, rowStep, blockWidth, blockHeight, bits.data(), pitch,
+                         decoded.data(), width);
+  if (!blockCutout) {
+    cutout = false;
+  } else if (!cutout && !fresh) {
+    // Whether the texels that made the old decoded copy mixed were all overwritten.
+    cutout = DecodeTexels(format, bits.data(), pitch, width, height, decoded.data());
+  }
 }
 
 const uint32_t* TextureData::Decoded() {
@@ -44,7 +85,19 @@ Result TextureSurface::LockRect(LockedRect* locked) {
   if (Fails(FailurePoint::Lock)) return Result::Failed;
   data_->locked = true;
   locked->pitch = static_cast<int>(data_->pitch);
-  locked->bits = data_->bits.data();
+  locked->bits = data_->Bits();
+  return Result::Ok;
+}
+
+Result TextureSurface::WriteIndexed(const uint32_t* texels, const uint8_t* rows, ptrdiff_t rowStep,
+                                    uint32_t width, uint32_t height) {
+  if (data_->locked || texels == nullptr || width > data_->width || height > data_->height ||
+      (rows == nullptr && width != 0 && height != 0)) {
+    return Result::InvalidCall;
+  }
+  if (Fails(FailurePoint::Lock)) return Result::Failed;
+  if (width == 0) height = 0;
+  data_->WriteIndexed(texels, rows, rowStep, width, height);
   return Result::Ok;
 }
 
@@ -250,7 +303,7 @@ void Device::Report(PrimitiveType type, uint32_t primitiveCount, uint32_t count,
   const TextureData* texture = state_->texture.get();
   if (texture != nullptr && !texture->locked) {
     call.texture = {texture->format, texture->width, texture->height, texture->pitch,
-                    texture->bits.data()};
+                    state_->texture->Bits()};
   }
   observer_->Drawn(call);
 }
@@ -285,7 +338,6 @@ Result Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, F
   data->height = height;
   data->format = format;
   data->pitch = (width * bytes + 3) / 4 * 4;
-  data->bits.assign(static_cast<size_t>(data->pitch) * height, 0);
   *texture = std::make_unique<Texture>(std::move(data));
   return Result::Ok;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace gfx3d {
 
@@ -155,13 +156,13 @@ bool Cutout(uint32_t texel) { return (texel >> 24) == 0 || (texel >> 24) == 255;
 }  // namespace
 
 bool DecodeTexels(Format format, const uint8_t* bits, uint32_t pitch, uint32_t width,
-                  uint32_t height, std::vector<uint32_t>* texels) {
+                  uint32_t height, uint32_t* texels) {
   const uint32_t bytes = TexelBytes(format);
-  texels->resize(static_cast<size_t>(width) * height);
+  const size_t count = static_cast<size_t>(width) * height;
   bool cutout = true;
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* row = bits + static_cast<size_t>(y) * pitch;
-    uint32_t* out = texels->data() + static_cast<size_t>(y) * width;
+    uint32_t* out = texels + static_cast<size_t>(y) * width;
     if (bytes == 4) {
       std::memcpy(out, row, size_t{width} * 4);
       if (format == Format::X8R8G8B8) {
@@ -182,9 +183,65 @@ bool DecodeTexels(Format format, const uint8_t* bits, uint32_t pitch, uint32_t w
     }
   }
   if (bytes == 1 || bytes == 2) {
-    cutout = TableFor(format).cutout || std::all_of(texels->begin(), texels->end(), Cutout);
+    cutout = TableFor(format).cutout || std::all_of(texels, texels + count, Cutout);
   }
   return cutout;
+}
+
+namespace {
+
+// WriteIndexedTexels for one texel size: every texel stored and decoded from one look-up
+// of its index in each of two tables of 256.
+template <class Texel>
+bool WriteIndexedRows(Format format, const uint32_t* table, const uint8_t* rows, ptrdiff_t rowStep,
+                      uint32_t width, uint32_t height, uint8_t* bits, uint32_t pitch,
+                      uint32_t* decoded, uint32_t decodedWidth) {
+  Texel texels[256];
+  uint32_t argb[256];
+  bool paletteCutout = true;
+  for (int i = 0; i < 256; ++i) {
+    texels[i] = static_cast<Texel>(table[i]);
+    uint8_t bytes[sizeof(Texel)];
+    std::memcpy(bytes, &texels[i], sizeof bytes);
+    argb[i] = DecodeTexel(format, bytes);
+    paletteCutout = paletteCutout && Cutout(argb[i]);
+  }
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* source = rows + static_cast<ptrdiff_t>(y) * rowStep;
+    uint8_t* out = bits + static_cast<size_t>(y) * pitch;
+    uint32_t* outArgb = decoded + static_cast<size_t>(y) * decodedWidth;
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t index = source[x];
+      std::memcpy(out + size_t{x} * sizeof(Texel), &texels[index], sizeof(Texel));
+      outArgb[x] = argb[index];
+    }
+  }
+  if (paletteCutout) return true;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint32_t* row = decoded + static_cast<size_t>(y) * decodedWidth;
+    if (!std::all_of(row, row + width, Cutout)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteIndexedTexels(Format format, const uint32_t* table, const uint8_t* rows,
+                        ptrdiff_t rowStep, uint32_t width, uint32_t height, uint8_t* bits,
+                        uint32_t pitch, uint32_t* decoded, uint32_t decodedWidth) {
+  switch (TexelBytes(format)) {
+    case 1:
+      return WriteIndexedRows<uint8_t>(format, table, rows, rowStep, width, height, bits, pitch,
+                                       decoded, decodedWidth);
+    case 2:
+      return WriteIndexedRows<uint16_t>(format, table, rows, rowStep, width, height, bits, pitch,
+                                        decoded, decodedWidth);
+    case 4:
+      return WriteIndexedRows<uint32_t>(format, table, rows, rowStep, width, height, bits, pitch,
+                                        decoded, decodedWidth);
+    default:
+      return true;
+  }
 }
 
 }  // namespace gfx3d
