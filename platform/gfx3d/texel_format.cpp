@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace gfx3d {
 
 namespace {
@@ -190,6 +194,29 @@ bool DecodeTexels(Format format, const uint8_t* bits, uint32_t pitch, uint32_t w
 
 namespace {
 
+#ifdef __SSE2__
+// Eight texels of two or four bytes, of the indices i, streamed to out (16-byte aligned).
+template <class Texel>
+void StreamTexels(uint8_t* out, const Texel* texels, const uint8_t* i) {
+  auto* to = reinterpret_cast<__m128i*>(out);
+  if constexpr (sizeof(Texel) == 2) {
+    _mm_stream_si128(
+        to, _mm_setr_epi16(static_cast<short>(texels[i[0]]), static_cast<short>(texels[i[1]]),
+                           static_cast<short>(texels[i[2]]), static_cast<short>(texels[i[3]]),
+                           static_cast<short>(texels[i[4]]), static_cast<short>(texels[i[5]]),
+                           static_cast<short>(texels[i[6]]), static_cast<short>(texels[i[7]])));
+  } else {
+    static_assert(sizeof(Texel) == 4);
+    for (int half = 0; half < 2; ++half, i += 4) {
+      _mm_stream_si128(
+          to + half,
+          _mm_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]),
+                         static_cast<int>(texels[i[2]]), static_cast<int>(texels[i[3]])));
+    }
+  }
+}
+#endif
+
 // WriteIndexedTexels for one texel size: every texel stored and decoded from one look-up
 // of its index in each of two tables of 256.
 template <class Texel>
@@ -210,12 +237,37 @@ bool WriteIndexedRows(Format format, const uint32_t* table, const uint8_t* rows,
     const uint8_t* source = rows + static_cast<ptrdiff_t>(y) * rowStep;
     uint8_t* out = bits + static_cast<size_t>(y) * pitch;
     uint32_t* outArgb = decoded + static_cast<size_t>(y) * decodedWidth;
-    for (uint32_t x = 0; x < width; ++x) {
+    uint32_t x = 0;
+#ifdef __SSE2__
+    // Whole lines of 16 bytes go straight to memory: a texture is far larger than the
+    // caches and is not read again until it is drawn, so fetching the lines first would
+    // only double the traffic.
+    if constexpr (sizeof(Texel) >= 2) {
+      const bool aligned =
+          (reinterpret_cast<uintptr_t>(out) | reinterpret_cast<uintptr_t>(outArgb)) % 16 == 0;
+      for (; aligned && x + 8 <= width; x += 8) {
+        const uint8_t* i = source + x;
+        auto* argbOut = reinterpret_cast<__m128i*>(outArgb + x);
+        _mm_stream_si128(
+            argbOut, _mm_setr_epi32(static_cast<int>(argb[i[0]]), static_cast<int>(argb[i[1]]),
+                                    static_cast<int>(argb[i[2]]), static_cast<int>(argb[i[3]])));
+        _mm_stream_si128(
+            argbOut + 1,
+            _mm_setr_epi32(static_cast<int>(argb[i[4]]), static_cast<int>(argb[i[5]]),
+                           static_cast<int>(argb[i[6]]), static_cast<int>(argb[i[7]])));
+        StreamTexels(out + size_t{x} * sizeof(Texel), texels, i);
+      }
+    }
+#endif
+    for (; x < width; ++x) {
       const uint8_t index = source[x];
       std::memcpy(out + size_t{x} * sizeof(Texel), &texels[index], sizeof(Texel));
       outArgb[x] = argb[index];
     }
   }
+#ifdef __SSE2__
+  _mm_sfence();
+#endif
   if (paletteCutout) return true;
   for (uint32_t y = 0; y < height; ++y) {
     const uint32_t* row = decoded + static_cast<size_t>(y) * decodedWidth;
