@@ -18,7 +18,13 @@ bool Fails(FailurePoint point) { return Settings().Fails(point); }
 }  // namespace
 
 uint8_t* TextureData::Bits() {
-  if (bits.empty()) bits.assign(static_cast<size_t>(pitch) * height, 0);
+  if (bitsFromDecoded) {
+    bits.resize(static_cast<size_t>(pitch) * height);
+    EncodeTexels(format, decoded.data(), width, height, bits.data(), pitch);
+    bitsFromDecoded = false;
+  } else if (bits.empty()) {
+    bits.assign(static_cast<size_t>(pitch) * height, 0);
+  }
   return bits.data();
 }
 
@@ -31,35 +37,41 @@ void TextureData::Decode() {
 void TextureData::WriteIndexed(const uint32_t* texels, const uint8_t* rows, ptrdiff_t rowStep,
                                uint32_t blockWidth, uint32_t blockHeight) {
   const size_t rowBytes = size_t{blockWidth} * TexelBytes(format);
-  const bool fresh = bits.empty();
+  // A picture's texels need not be stored as well when they come back from their decoded
+  // colours, which saves a third of a load's writes and of the texture's memory.
+  const bool encodesBack = EncodesBack(format, texels);
+  const bool fresh = bits.empty() && !bitsFromDecoded;
   if (fresh) {
     // Nothing was stored yet: the block is written, and everything else is cleared here,
     // so no texel is written twice. The rest decodes as a zero texel does.
-    bits.resize(static_cast<size_t>(pitch) * height);
     decoded.resize(static_cast<size_t>(width) * height);
+    if (!encodesBack) bits.resize(static_cast<size_t>(pitch) * height);
     const uint8_t zero[4] = {};
     const uint32_t zeroArgb = DecodeTexel(format, zero);
     for (uint32_t y = 0; y < height; ++y) {
-      uint8_t* row = bits.data() + static_cast<size_t>(y) * pitch;
       uint32_t* argb = decoded.data() + static_cast<size_t>(y) * width;
-      const size_t from = y < blockHeight ? rowBytes : 0;
-      const uint32_t fromTexel = y < blockHeight ? blockWidth : 0;
-      std::memset(row + from, 0, pitch - from);
-      std::fill(argb + fromTexel, argb + width, zeroArgb);
+      std::fill(argb + (y < blockHeight ? blockWidth : 0), argb + width, zeroArgb);
+      if (!encodesBack) {
+        const size_t from = y < blockHeight ? rowBytes : 0;
+        std::memset(bits.data() + static_cast<size_t>(y) * pitch + from, 0, pitch - from);
+      }
     }
+    bitsFromDecoded = encodesBack;
     cutout = (zeroArgb >> 24) == 0 || (zeroArgb >> 24) == 255;
     decodedValid = true;
-  } else if (!decodedValid) {
-    Decode();
+  } else {
+    if (!decodedValid) Decode();
+    if (!encodesBack) Bits();
   }
-  const bool blockCutout =
-      WriteIndexedTexels(format, texels, rows, rowStep, blockWidth, blockHeight, bits.data(), pitch,
-                         decoded.data(), width);
+  uint8_t* stored = bitsFromDecoded ? nullptr : bits.data();
+  const bool blockCutout = WriteIndexedTexels(format, texels, rows, rowStep, blockWidth,
+                                              blockHeight, stored, pitch, decoded.data(), width);
   if (!blockCutout) {
     cutout = false;
   } else if (!cutout && !fresh) {
     // Whether the texels that made the old decoded copy mixed were all overwritten.
-    cutout = DecodeTexels(format, bits.data(), pitch, width, height, decoded.data());
+    cutout = std::all_of(decoded.begin(), decoded.end(),
+                         [](uint32_t t) { return (t >> 24) == 0 || (t >> 24) == 255; });
   }
 }
 

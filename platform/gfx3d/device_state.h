@@ -43,6 +43,9 @@ struct TextureData {
   // pitch x height, made at the first use: all zero when that use may read them (Bits),
   // left unwritten when the whole texture is about to be written (WriteIndexed).
   UnclearedVector<uint8_t> bits;
+  // The stored texels are not kept yet: every one of them encodes back from its decoded
+  // colour, so Bits makes them from those when something asks for them.
+  bool bitsFromDecoded = false;
   bool locked = false;
   // The texels as 0xAARRGGBB, width x height, rebuilt at every unlock.
   UnclearedVector<uint32_t> decoded;
@@ -56,7 +59,8 @@ struct TextureData {
   const uint32_t* Decoded();
   // Writes the top-left width x height texels from rows of 8-bit indices, rowStep bytes
   // apart: index i becomes texels[i], a texel of the format in its low bytes. The stored
-  // and the decoded texels are written in one pass; the others keep what they held.
+  // and the decoded texels are written in one pass, or only the decoded ones when the
+  // stored ones can be made from them later; the others keep what they held.
   void WriteIndexed(const uint32_t* texels, const uint8_t* rows, ptrdiff_t rowStep,
                     uint32_t blockWidth, uint32_t blockHeight);
 };

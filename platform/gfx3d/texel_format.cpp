@@ -219,7 +219,7 @@ void StreamTexels(uint8_t* out, const Texel* texels, const uint8_t* i) {
 
 // WriteIndexedTexels for one texel size: every texel stored and decoded from one look-up
 // of its index in each of two tables of 256.
-template <class Texel>
+template <class Texel, bool kStore>
 bool WriteIndexedRows(Format format, const uint32_t* table, const uint8_t* rows, ptrdiff_t rowStep,
                       uint32_t width, uint32_t height, uint8_t* bits, uint32_t pitch,
                       uint32_t* decoded, uint32_t decodedWidth) {
@@ -235,7 +235,7 @@ bool WriteIndexedRows(Format format, const uint32_t* table, const uint8_t* rows,
   }
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* source = rows + static_cast<ptrdiff_t>(y) * rowStep;
-    uint8_t* out = bits + static_cast<size_t>(y) * pitch;
+    uint8_t* out = kStore ? bits + static_cast<size_t>(y) * pitch : nullptr;
     uint32_t* outArgb = decoded + static_cast<size_t>(y) * decodedWidth;
     uint32_t x = 0;
 #ifdef __SSE2__
@@ -255,13 +255,14 @@ bool WriteIndexedRows(Format format, const uint32_t* table, const uint8_t* rows,
             argbOut + 1,
             _mm_setr_epi32(static_cast<int>(argb[i[4]]), static_cast<int>(argb[i[5]]),
                            static_cast<int>(argb[i[6]]), static_cast<int>(argb[i[7]])));
-        StreamTexels(out + size_t{x} * sizeof(Texel), texels, i);
+        if constexpr (kStore) StreamTexels(out + size_t{x} * sizeof(Texel), texels, i);
       }
     }
 #endif
     for (; x < width; ++x) {
       const uint8_t index = source[x];
-      std::memcpy(out + size_t{x} * sizeof(Texel), &texels[index], sizeof(Texel));
+      if constexpr (kStore)
+        std::memcpy(out + size_t{x} * sizeof(Texel), &texels[index], sizeof(Texel));
       outArgb[x] = argb[index];
     }
   }
@@ -281,18 +282,49 @@ bool WriteIndexedRows(Format format, const uint32_t* table, const uint8_t* rows,
 bool WriteIndexedTexels(Format format, const uint32_t* table, const uint8_t* rows,
                         ptrdiff_t rowStep, uint32_t width, uint32_t height, uint8_t* bits,
                         uint32_t pitch, uint32_t* decoded, uint32_t decodedWidth) {
+  auto write = [&]<class Texel>(Texel) {
+    if (bits == nullptr) {
+      return WriteIndexedRows<Texel, false>(format, table, rows, rowStep, width, height, bits,
+                                            pitch, decoded, decodedWidth);
+    }
+    return WriteIndexedRows<Texel, true>(format, table, rows, rowStep, width, height, bits, pitch,
+                                         decoded, decodedWidth);
+  };
   switch (TexelBytes(format)) {
     case 1:
-      return WriteIndexedRows<uint8_t>(format, table, rows, rowStep, width, height, bits, pitch,
-                                       decoded, decodedWidth);
+      return write(uint8_t{});
     case 2:
-      return WriteIndexedRows<uint16_t>(format, table, rows, rowStep, width, height, bits, pitch,
-                                        decoded, decodedWidth);
+      return write(uint16_t{});
     case 4:
-      return WriteIndexedRows<uint32_t>(format, table, rows, rowStep, width, height, bits, pitch,
-                                        decoded, decodedWidth);
+      return write(uint32_t{});
     default:
       return true;
+  }
+}
+
+bool EncodesBack(Format format, const uint32_t* table) {
+  const uint32_t bytes = TexelBytes(format);
+  auto back = [&](uint32_t texel) {
+    uint8_t stored[4] = {}, again[4] = {};
+    std::memcpy(stored, &texel, bytes);
+    return EncodeTexel(format, DecodeTexel(format, stored), again) &&
+           std::memcmp(stored, again, bytes) == 0;
+  };
+  if (!back(0)) return false;
+  for (int i = 0; i < 256; ++i) {
+    if (!back(table[i])) return false;
+  }
+  return true;
+}
+
+void EncodeTexels(Format format, const uint32_t* texels, uint32_t width, uint32_t height,
+                  uint8_t* bits, uint32_t pitch) {
+  const uint32_t bytes = TexelBytes(format);
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = bits + static_cast<size_t>(y) * pitch;
+    const uint32_t* from = texels + static_cast<size_t>(y) * width;
+    for (uint32_t x = 0; x < width; ++x) EncodeTexel(format, from[x], row + size_t{x} * bytes);
+    std::memset(row + size_t{width} * bytes, 0, pitch - size_t{width} * bytes);
   }
 }
 
