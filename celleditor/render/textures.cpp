@@ -1,6 +1,8 @@
 // The character's bitmaps as grids of tile textures.
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "celleditor/render/bitmap_loader.h"
 #include "celleditor/render/renderer.h"
@@ -132,21 +134,23 @@ struct PixelSource {
 };
 
 // A picture as its file stores it: the palette is encoded once per block, and each pixel is
-// then one look-up.
+// then one look-up. The device takes the indices itself, writing its texels and its decoded
+// copy of them in one pass.
 struct IndexedSource {
   const IndexedBitmap& bitmap;
 
   uint64_t Rows() const { return bitmap.layout.rows; }
   template <class Format>
-  void WriteRows(Format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height, uint8_t* out,
-                 size_t pitch) const {
-    typename Format::Texel texels[bitmap8::kPaletteEntries];
+  bool Write(Format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height,
+             gfx3d::TextureSurface& surface) const {
+    uint32_t texels[bitmap8::kPaletteEntries];
     for (size_t i = 0; i < bitmap8::kPaletteEntries; ++i)
       texels[i] = Format::Encode(bitmap.palette[i]);
-    for (uint32_t y = 0; y < height; ++y, out += pitch) {
-      const uint8_t* source = bitmap.Row(y0 + y) + x0;
-      for (uint32_t x = 0; x < width; ++x) Put(out, x, texels[source[x]]);
-    }
+    const bool empty = width == 0 || height == 0;
+    const uint8_t* rows = empty ? nullptr : bitmap.Row(y0) + x0;
+    const auto stride = static_cast<ptrdiff_t>(bitmap.layout.stride);
+    const ptrdiff_t step = bitmap.layout.topRowFirst ? stride : -stride;
+    return gfx3d::Succeeded(surface.WriteIndexed(texels, rows, step, width, height));
   }
 };
 
@@ -177,14 +181,28 @@ int CopyBlock(const Source& source, uint32_t sourceWidth, uint32_t x0, uint32_t 
     if (blockWidth > sourceWidth - x0) blockWidth = sourceWidth - x0;
     if (blockHeight > rows - y0) blockHeight = static_cast<uint32_t>(rows - y0);
   }
+  if constexpr (std::is_same_v<Source, IndexedSource>) {
+    bool written = true;
+    if (WithTileFormat(desc.format, [&](auto format) {
+          written = source.Write(format, y0, x0, blockWidth, blockHeight, *surface);
+        })) {
+      if (!written) {
+        ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
+        return 0;
+      }
+      return 1;
+    }
+  }
   gfx3d::LockedRect locked;
   if (!gfx3d::Succeeded(surface->LockRect(&locked))) {
     ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
     return 0;
   }
   const bool known = WithTileFormat(desc.format, [&](auto format) {
-    source.WriteRows(format, y0, x0, blockWidth, blockHeight, static_cast<uint8_t*>(locked.bits),
-                     static_cast<size_t>(locked.pitch));
+    if constexpr (!std::is_same_v<Source, IndexedSource>) {
+      source.WriteRows(format, y0, x0, blockWidth, blockHeight, static_cast<uint8_t*>(locked.bits),
+                       static_cast<size_t>(locked.pitch));
+    }
   });
   surface->UnlockRect();
   // A format that cannot be written fails at its first texel, so an empty block succeeds.

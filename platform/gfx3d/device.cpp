@@ -17,9 +17,62 @@ bool Fails(FailurePoint point) { return Settings().Fails(point); }
 
 }  // namespace
 
+uint8_t* TextureData::Bits() {
+  if (bitsFromDecoded) {
+    bits.resize(static_cast<size_t>(pitch) * height);
+    EncodeTexels(format, decoded.data(), width, height, bits.data(), pitch);
+    bitsFromDecoded = false;
+  } else if (bits.empty()) {
+    bits.assign(static_cast<size_t>(pitch) * height, 0);
+  }
+  return bits.data();
+}
+
 void TextureData::Decode() {
-  cutout = DecodeTexels(format, bits.data(), pitch, width, height, &decoded);
+  decoded.resize(static_cast<size_t>(width) * height);
+  cutout = DecodeTexels(format, Bits(), pitch, width, height, decoded.data());
   decodedValid = true;
+}
+
+void TextureData::WriteIndexed(const uint32_t* texels, const uint8_t* rows, ptrdiff_t rowStep,
+                               uint32_t blockWidth, uint32_t blockHeight) {
+  const size_t rowBytes = size_t{blockWidth} * TexelBytes(format);
+  // A picture's texels need not be stored as well when they come back from their decoded
+  // colours, which saves a third of a load's writes and of the texture's memory.
+  const bool encodesBack = EncodesBack(format, texels);
+  const bool fresh = bits.empty() && !bitsFromDecoded;
+  if (fresh) {
+    // Nothing was stored yet: the block is written, and everything else is cleared here,
+    // so no texel is written twice. The rest decodes as a zero texel does.
+    decoded.resize(static_cast<size_t>(width) * height);
+    if (!encodesBack) bits.resize(static_cast<size_t>(pitch) * height);
+    const uint8_t zero[4] = {};
+    const uint32_t zeroArgb = DecodeTexel(format, zero);
+    for (uint32_t y = 0; y < height; ++y) {
+      uint32_t* argb = decoded.data() + static_cast<size_t>(y) * width;
+      std::fill(argb + (y < blockHeight ? blockWidth : 0), argb + width, zeroArgb);
+      if (!encodesBack) {
+        const size_t from = y < blockHeight ? rowBytes : 0;
+        std::memset(bits.data() + static_cast<size_t>(y) * pitch + from, 0, pitch - from);
+      }
+    }
+    bitsFromDecoded = encodesBack;
+    cutout = (zeroArgb >> 24) == 0 || (zeroArgb >> 24) == 255;
+    decodedValid = true;
+  } else {
+    if (!decodedValid) Decode();
+    if (!encodesBack) Bits();
+  }
+  uint8_t* stored = bitsFromDecoded ? nullptr : bits.data();
+  const bool blockCutout = WriteIndexedTexels(format, texels, rows, rowStep, blockWidth,
+                                              blockHeight, stored, pitch, decoded.data(), width);
+  if (!blockCutout) {
+    cutout = false;
+  } else if (!cutout && !fresh) {
+    // Whether the texels that made the old decoded copy mixed were all overwritten.
+    cutout = std::all_of(decoded.begin(), decoded.end(),
+                         [](uint32_t t) { return (t >> 24) == 0 || (t >> 24) == 255; });
+  }
 }
 
 const uint32_t* TextureData::Decoded() {
@@ -44,7 +97,19 @@ Result TextureSurface::LockRect(LockedRect* locked) {
   if (Fails(FailurePoint::Lock)) return Result::Failed;
   data_->locked = true;
   locked->pitch = static_cast<int>(data_->pitch);
-  locked->bits = data_->bits.data();
+  locked->bits = data_->Bits();
+  return Result::Ok;
+}
+
+Result TextureSurface::WriteIndexed(const uint32_t* texels, const uint8_t* rows, ptrdiff_t rowStep,
+                                    uint32_t width, uint32_t height) {
+  if (data_->locked || texels == nullptr || width > data_->width || height > data_->height ||
+      (rows == nullptr && width != 0 && height != 0)) {
+    return Result::InvalidCall;
+  }
+  if (Fails(FailurePoint::Lock)) return Result::Failed;
+  if (width == 0) height = 0;
+  data_->WriteIndexed(texels, rows, rowStep, width, height);
   return Result::Ok;
 }
 
@@ -250,7 +315,7 @@ void Device::Report(PrimitiveType type, uint32_t primitiveCount, uint32_t count,
   const TextureData* texture = state_->texture.get();
   if (texture != nullptr && !texture->locked) {
     call.texture = {texture->format, texture->width, texture->height, texture->pitch,
-                    texture->bits.data()};
+                    state_->texture->Bits()};
   }
   observer_->Drawn(call);
 }
@@ -285,7 +350,6 @@ Result Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, F
   data->height = height;
   data->format = format;
   data->pitch = (width * bytes + 3) / 4 * 4;
-  data->bits.assign(static_cast<size_t>(data->pitch) * height, 0);
   *texture = std::make_unique<Texture>(std::move(data));
   return Result::Ok;
 }

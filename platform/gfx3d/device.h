@@ -5,6 +5,7 @@
 // failure points of Settings() (device_settings.h) are read at each call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -182,6 +183,13 @@ class TextureSurface {
   // The whole surface; one lock at a time.
   Result LockRect(LockedRect* locked);
   Result UnlockRect();
+  // A lock, a copy and an unlock in one: writes the top-left width x height texels from
+  // rows of 8-bit indices, rowStep bytes apart, index i becoming texels[i] (256 of them,
+  // each a texel of the surface's format in its low bytes); the other texels keep what
+  // they held. The device's own copy of the texels is made in the same pass, so that a
+  // picture loaded this way touches each texel once. Fails where LockRect would.
+  Result WriteIndexed(const uint32_t* texels, const uint8_t* rows, ptrdiff_t rowStep,
+                      uint32_t width, uint32_t height);
 
   explicit TextureSurface(std::shared_ptr<TextureData> data);
 

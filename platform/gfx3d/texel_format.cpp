@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace gfx3d {
 
@@ -155,13 +160,13 @@ bool Cutout(uint32_t texel) { return (texel >> 24) == 0 || (texel >> 24) == 255;
 }  // namespace
 
 bool DecodeTexels(Format format, const uint8_t* bits, uint32_t pitch, uint32_t width,
-                  uint32_t height, std::vector<uint32_t>* texels) {
+                  uint32_t height, uint32_t* texels) {
   const uint32_t bytes = TexelBytes(format);
-  texels->resize(static_cast<size_t>(width) * height);
+  const size_t count = static_cast<size_t>(width) * height;
   bool cutout = true;
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* row = bits + static_cast<size_t>(y) * pitch;
-    uint32_t* out = texels->data() + static_cast<size_t>(y) * width;
+    uint32_t* out = texels + static_cast<size_t>(y) * width;
     if (bytes == 4) {
       std::memcpy(out, row, size_t{width} * 4);
       if (format == Format::X8R8G8B8) {
@@ -182,9 +187,145 @@ bool DecodeTexels(Format format, const uint8_t* bits, uint32_t pitch, uint32_t w
     }
   }
   if (bytes == 1 || bytes == 2) {
-    cutout = TableFor(format).cutout || std::all_of(texels->begin(), texels->end(), Cutout);
+    cutout = TableFor(format).cutout || std::all_of(texels, texels + count, Cutout);
   }
   return cutout;
+}
+
+namespace {
+
+#ifdef __SSE2__
+// Eight texels of two or four bytes, of the indices i, streamed to out (16-byte aligned).
+template <class Texel>
+void StreamTexels(uint8_t* out, const Texel* texels, const uint8_t* i) {
+  auto* to = reinterpret_cast<__m128i*>(out);
+  if constexpr (sizeof(Texel) == 2) {
+    _mm_stream_si128(
+        to, _mm_setr_epi16(static_cast<short>(texels[i[0]]), static_cast<short>(texels[i[1]]),
+                           static_cast<short>(texels[i[2]]), static_cast<short>(texels[i[3]]),
+                           static_cast<short>(texels[i[4]]), static_cast<short>(texels[i[5]]),
+                           static_cast<short>(texels[i[6]]), static_cast<short>(texels[i[7]])));
+  } else {
+    static_assert(sizeof(Texel) == 4);
+    for (int half = 0; half < 2; ++half, i += 4) {
+      _mm_stream_si128(
+          to + half,
+          _mm_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]),
+                         static_cast<int>(texels[i[2]]), static_cast<int>(texels[i[3]])));
+    }
+  }
+}
+#endif
+
+// WriteIndexedTexels for one texel size: every texel stored and decoded from one look-up
+// of its index in each of two tables of 256.
+template <class Texel, bool kStore>
+bool WriteIndexedRows(Format format, const uint32_t* table, const uint8_t* rows, ptrdiff_t rowStep,
+                      uint32_t width, uint32_t height, uint8_t* bits, uint32_t pitch,
+                      uint32_t* decoded, uint32_t decodedWidth) {
+  Texel texels[256];
+  uint32_t argb[256];
+  bool paletteCutout = true;
+  for (int i = 0; i < 256; ++i) {
+    texels[i] = static_cast<Texel>(table[i]);
+    uint8_t bytes[sizeof(Texel)];
+    std::memcpy(bytes, &texels[i], sizeof bytes);
+    argb[i] = DecodeTexel(format, bytes);
+    paletteCutout = paletteCutout && Cutout(argb[i]);
+  }
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* source = rows + static_cast<ptrdiff_t>(y) * rowStep;
+    uint8_t* out = kStore ? bits + static_cast<size_t>(y) * pitch : nullptr;
+    uint32_t* outArgb = decoded + static_cast<size_t>(y) * decodedWidth;
+    uint32_t x = 0;
+#ifdef __SSE2__
+    // Whole lines of 16 bytes go straight to memory: a texture is far larger than the
+    // caches and is not read again until it is drawn, so fetching the lines first would
+    // only double the traffic.
+    if constexpr (sizeof(Texel) >= 2) {
+      const bool aligned =
+          (reinterpret_cast<uintptr_t>(out) | reinterpret_cast<uintptr_t>(outArgb)) % 16 == 0;
+      for (; aligned && x + 8 <= width; x += 8) {
+        const uint8_t* i = source + x;
+        auto* argbOut = reinterpret_cast<__m128i*>(outArgb + x);
+        _mm_stream_si128(
+            argbOut, _mm_setr_epi32(static_cast<int>(argb[i[0]]), static_cast<int>(argb[i[1]]),
+                                    static_cast<int>(argb[i[2]]), static_cast<int>(argb[i[3]])));
+        _mm_stream_si128(
+            argbOut + 1,
+            _mm_setr_epi32(static_cast<int>(argb[i[4]]), static_cast<int>(argb[i[5]]),
+                           static_cast<int>(argb[i[6]]), static_cast<int>(argb[i[7]])));
+        if constexpr (kStore) StreamTexels(out + size_t{x} * sizeof(Texel), texels, i);
+      }
+    }
+#endif
+    for (; x < width; ++x) {
+      const uint8_t index = source[x];
+      if constexpr (kStore)
+        std::memcpy(out + size_t{x} * sizeof(Texel), &texels[index], sizeof(Texel));
+      outArgb[x] = argb[index];
+    }
+  }
+#ifdef __SSE2__
+  _mm_sfence();
+#endif
+  if (paletteCutout) return true;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint32_t* row = decoded + static_cast<size_t>(y) * decodedWidth;
+    if (!std::all_of(row, row + width, Cutout)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteIndexedTexels(Format format, const uint32_t* table, const uint8_t* rows,
+                        ptrdiff_t rowStep, uint32_t width, uint32_t height, uint8_t* bits,
+                        uint32_t pitch, uint32_t* decoded, uint32_t decodedWidth) {
+  auto write = [&]<class Texel>(Texel) {
+    if (bits == nullptr) {
+      return WriteIndexedRows<Texel, false>(format, table, rows, rowStep, width, height, bits,
+                                            pitch, decoded, decodedWidth);
+    }
+    return WriteIndexedRows<Texel, true>(format, table, rows, rowStep, width, height, bits, pitch,
+                                         decoded, decodedWidth);
+  };
+  switch (TexelBytes(format)) {
+    case 1:
+      return write(uint8_t{});
+    case 2:
+      return write(uint16_t{});
+    case 4:
+      return write(uint32_t{});
+    default:
+      return true;
+  }
+}
+
+bool EncodesBack(Format format, const uint32_t* table) {
+  const uint32_t bytes = TexelBytes(format);
+  auto back = [&](uint32_t texel) {
+    uint8_t stored[4] = {}, again[4] = {};
+    std::memcpy(stored, &texel, bytes);
+    return EncodeTexel(format, DecodeTexel(format, stored), again) &&
+           std::memcmp(stored, again, bytes) == 0;
+  };
+  if (!back(0)) return false;
+  for (int i = 0; i < 256; ++i) {
+    if (!back(table[i])) return false;
+  }
+  return true;
+}
+
+void EncodeTexels(Format format, const uint32_t* texels, uint32_t width, uint32_t height,
+                  uint8_t* bits, uint32_t pitch) {
+  const uint32_t bytes = TexelBytes(format);
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = bits + static_cast<size_t>(y) * pitch;
+    const uint32_t* from = texels + static_cast<size_t>(y) * width;
+    for (uint32_t x = 0; x < width; ++x) EncodeTexel(format, from[x], row + size_t{x} * bytes);
+    std::memset(row + size_t{width} * bytes, 0, pitch - size_t{width} * bytes);
+  }
 }
 
 }  // namespace gfx3d

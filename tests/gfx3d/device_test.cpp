@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "tests/gfx3d/device_fixture.h"
 
@@ -157,6 +158,105 @@ TEST_F(DeviceTest, TexturesHaveOneLevelAndOneLockAtATime) {
   ASSERT_EQ(surface->LockRect(&locked), Result::Ok);
   std::memset(locked.bits, 0xFF, static_cast<size_t>(locked.pitch) * 4);
   EXPECT_EQ(surface->UnlockRect(), Result::Ok);
+}
+
+// The stored texels of a texture, every byte of its rows, padding included.
+std::vector<uint8_t> StoredBytes(gfx3d::Texture& texture, uint32_t height) {
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  EXPECT_EQ(texture.GetSurfaceLevel(0, &surface), Result::Ok);
+  gfx3d::LockedRect locked;
+  EXPECT_EQ(surface->LockRect(&locked), Result::Ok);
+  const auto* bits = static_cast<const uint8_t*>(locked.bits);
+  std::vector<uint8_t> bytes(bits, bits + static_cast<size_t>(locked.pitch) * height);
+  EXPECT_EQ(surface->UnlockRect(), Result::Ok);
+  return bytes;
+}
+
+// WriteIndexed must leave a texture exactly as a lock, a copy of the block and an unlock
+// do: the same stored bytes (the rest cleared on a new texture, kept on a written one) and
+// the same pixels when drawn, whether or not the device keeps the stored texels itself.
+TEST_F(DeviceTest, WritingIndicesEqualsALockedCopy) {
+  struct Case {
+    Format format;
+    uint32_t mask;  // the texel's bits
+    bool writtenBefore;
+  };
+  const Case cases[] = {
+      {Format::A1R5G5B5, 0xFFFF, false}, {Format::A1R5G5B5, 0xFFFF, true},
+      {Format::X1R5G5B5, 0xFFFF, false},  // top bit 0 does not come back from the colour
+      {Format::R5G6B5, 0xFFFF, true},    {Format::A4R4G4B4, 0xFFFF, false},
+      {Format::A4R4G4B4, 0xFFFF, true},  {Format::A8R3G3B2, 0xFFFF, false},
+      {Format::A8R8G8B8, ~0u, false},    {Format::X8R8G8B8, ~0u, true},
+      {Format::A8, 0xFF, false},         {Format::R3G3B2, 0xFF, true},
+  };
+  constexpr uint32_t kW = 13, kH = 9, kBlockW = 7, kBlockH = 5;
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    MakeDevice(2 * kW + 4, kH);
+    uint32_t table[256];
+    for (uint32_t& t : table) t = (next() | next() << 24) & c.mask;
+    if (c.format == Format::A1R5G5B5) {
+      for (uint32_t& t : table) t |= 0x8000;  // cutout either way; one transparent entry
+      table[255] = 0;
+    }
+    std::vector<uint8_t> indices(kBlockH * 16);
+    for (uint8_t& i : indices) i = static_cast<uint8_t>(next());
+    std::vector<uint32_t> before(kW * kH, 0);
+    if (c.writtenBefore) {
+      for (uint32_t& t : before) t = (next() | next() << 24) & c.mask;
+    }
+    std::vector<uint32_t> expected = before;
+    // Rows stored bottom first, as a bitmap file keeps them.
+    const uint8_t* last = indices.data() + (kBlockH - 1) * 16;
+    for (uint32_t y = 0; y < kBlockH; ++y) {
+      for (uint32_t x = 0; x < kBlockW; ++x)
+        expected[y * kW + x] = table[last[-16 * int(y) + int(x)]];
+    }
+    auto copied = MakeTexture(kW, kH, c.format, expected);
+    std::unique_ptr<gfx3d::Texture> written;
+    if (c.writtenBefore) {
+      written = MakeTexture(kW, kH, c.format, before);
+    } else {
+      ASSERT_EQ(device->CreateTexture(kW, kH, 1, c.format, &written), Result::Ok);
+    }
+    std::unique_ptr<gfx3d::TextureSurface> surface;
+    ASSERT_EQ(written->GetSurfaceLevel(0, &surface), Result::Ok);
+    ASSERT_EQ(surface->WriteIndexed(table, last, -16, kBlockW, kBlockH), Result::Ok);
+    // Drawn first, before anything asks for the stored texels.
+    Quad(-0.5f, -0.5f, kW - 0.5f, kH - 0.5f, 0.5f, 0xFFFFFFFF, copied.get());
+    Quad(kW + 3.5f, -0.5f, 2 * kW + 3.5f, kH - 0.5f, 0.5f, 0xFFFFFFFF, written.get());
+    for (uint32_t y = 0; y < kH; ++y) {
+      for (uint32_t x = 0; x < kW; ++x) ASSERT_EQ(Pixel(x + kW + 4, y), Pixel(x, y)) << x << y;
+    }
+    EXPECT_EQ(StoredBytes(*written, kH), StoredBytes(*copied, kH));
+  }
+}
+
+TEST_F(DeviceTest, WritingIndicesFailsWhereALockWould) {
+  MakeDevice(4, 4);
+  std::unique_ptr<gfx3d::Texture> texture;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, Format::A1R5G5B5, &texture), Result::Ok);
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), Result::Ok);
+  const uint32_t table[256] = {0x8000};
+  const uint8_t indices[16] = {};
+  EXPECT_EQ(surface->WriteIndexed(table, indices, 4, 5, 4), Result::InvalidCall);  // too wide
+  EXPECT_EQ(surface->WriteIndexed(nullptr, indices, 4, 4, 4), Result::InvalidCall);
+  EXPECT_EQ(surface->WriteIndexed(table, nullptr, 4, 4, 4), Result::InvalidCall);
+  gfx3d::LockedRect locked;
+  ASSERT_EQ(surface->LockRect(&locked), Result::Ok);
+  EXPECT_EQ(surface->WriteIndexed(table, indices, 4, 4, 4), Result::InvalidCall);
+  EXPECT_EQ(surface->UnlockRect(), Result::Ok);
+  Fail(FailurePoint::Lock);
+  EXPECT_EQ(surface->WriteIndexed(table, indices, 4, 4, 4), Result::Failed);
+  gfx3d::Settings() = {};
+  EXPECT_EQ(StoredBytes(*texture, 4), std::vector<uint8_t>(8 * 4, 0));
+  EXPECT_EQ(surface->WriteIndexed(table, indices, 4, 4, 4), Result::Ok);
+  std::vector<uint8_t> opaque(8 * 4, 0);
+  for (size_t i = 1; i < opaque.size(); i += 2) opaque[i] = 0x80;
+  EXPECT_EQ(StoredBytes(*texture, 4), opaque);
 }
 
 TEST_F(DeviceTest, TexelsWidenByBitReplication) {
