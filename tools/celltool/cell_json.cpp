@@ -413,14 +413,7 @@ int ToJson(const Args& args) {
   std::string reason;
   if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
   const std::string out = args.Get("-o");
-  switch (WriteOutput(out, ToJsonText(*file))) {
-    case WriteResult::Written:
-      return kExitOk;
-    case WriteResult::CannotOpen:
-      return FailFile(out, "cannot be opened for writing");
-    default:
-      return FailFile(IsStandardOutput(out) ? "-" : out, "cannot be written");
-  }
+  return WriteOutputOrFail(out, ToJsonText(*file));
 }
 
 int FromJson(const Args& args) {
@@ -434,14 +427,7 @@ int FromJson(const Args& args) {
   auto file = std::make_unique<CellFile>();
   Builder builder(*file);
   if (!builder.Build(root)) return FailFile(path, builder.error());
-  switch (WriteOutput(out, FileImage(*file))) {
-    case WriteResult::Written:
-      return kExitOk;
-    case WriteResult::CannotOpen:
-      return FailFile(out, "cannot be opened for writing");
-    default:
-      return FailFile(IsStandardOutput(out) ? "-" : out, "cannot be written");
-  }
+  return WriteOutputOrFail(out, FileImage(*file));
 }
 
 }  // namespace celltool

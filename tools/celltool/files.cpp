@@ -12,6 +12,7 @@
 
 #include "celldata/cell_file.h"
 #include "celldata/safe_file.h"
+#include "tools/celltool/celltool.h"
 
 namespace celltool {
 namespace {
@@ -89,6 +90,17 @@ WriteResult WriteOutput(const std::string& path, std::string_view bytes) {
   if (!file.Open(path, SafeFileWriter::Tail::Discard)) return WriteResult::CannotOpen;
   if (!file.Write(bytes.data(), bytes.size()) || !file.Commit()) return WriteResult::CannotWrite;
   return WriteResult::Written;
+}
+
+int WriteOutputOrFail(const std::string& path, std::string_view bytes) {
+  switch (WriteOutput(path, bytes)) {
+    case WriteResult::Written:
+      return kExitOk;
+    case WriteResult::CannotOpen:
+      return FailFile(path, "cannot be opened for writing");
+    default:
+      return FailFile(IsStandardOutput(path) ? "-" : path, "cannot be written");
+  }
 }
 
 bool LoadCellFile(const std::string& path, CellFile& file, std::string& reason) {

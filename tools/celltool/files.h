@@ -22,6 +22,8 @@ bool IsStandardOutput(const std::string& path);
 enum class WriteResult { Written, CannotOpen, CannotWrite };
 // The bytes as the whole new content of path, or onto standard output.
 WriteResult WriteOutput(const std::string& path, std::string_view bytes);
+// WriteOutput as the command's exit status: kExitOk, or the failure told on stderr.
+int WriteOutputOrFail(const std::string& path, std::string_view bytes);
 
 // A loaded cell data file with what the tables do not hold: the first header word (not
 // checked by the reader) and the bytes after the 483336-byte image.

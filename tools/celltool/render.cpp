@@ -45,14 +45,7 @@ bool Choice(const Args& args, const std::string& option,
 int WritePicture(const std::string& out, const Picture& picture, const PngOptions& options) {
   const std::string png = EncodePng(picture, options);
   if (png.empty()) return Fail("the picture could not be encoded");
-  switch (WriteOutput(out, png)) {
-    case WriteResult::Written:
-      return kExitOk;
-    case WriteResult::CannotOpen:
-      return FailFile(out, "cannot be opened for writing");
-    default:
-      return FailFile(IsStandardOutput(out) ? "-" : out, "cannot be written");
-  }
+  return WriteOutputOrFail(out, png);
 }
 
 }  // namespace
