@@ -8,6 +8,8 @@
 //   reference_gl [--repetitions N] [--save FOLDER]
 // --save writes each zoom's frames as ours_P.png, gl_P.png and differ_P.png (the pixels that
 // differ, white) into an existing folder.
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -162,6 +164,17 @@ ZoomResult RunZoom(BenchRenderer& r, GlReference& gl, int zoomIndex, int percent
   return result;
 }
 
+// Keeps the process on the core it runs on, so that both sides are timed on one core and
+// neither is moved between cores mid-frame; the core's number, or -1 when it cannot.
+int StayOnThisCore() {
+  const int core = sched_getcpu();
+  if (core < 0) return -1;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0 ? core : -1;
+}
+
 // The threads of this process, to show that llvmpipe started none of its own.
 int ThreadCount() {
   std::error_code error;
@@ -202,6 +215,7 @@ int main(int argc, char** argv) {
   // No shader cache, and with it no cache thread beside this one.
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
 
+  const int core = StayOnThisCore();
   std::string error;
   std::unique_ptr<GlReference> gl = GlReference::Create(kWidth, kHeight, &error);
   if (gl == nullptr) {
@@ -221,6 +235,11 @@ int main(int argc, char** argv) {
       kWidth, kHeight, repetitions);
   std::printf("GL: %s, LP_NUM_THREADS=0 (one thread); threads in this process: %d\n",
               gl->Describe().c_str(), ThreadCount());
+  if (core >= 0) {
+    std::printf("both timed on core %d\n", core);
+  } else {
+    std::printf("the process could not be kept on one core\n");
+  }
   for (const ZoomResult& z : results) {
     std::printf("draw list %d %%: %d clear, %d strips (%d triangles), %d lines, %zu textures\n",
                 z.percent, z.summary.clears, z.summary.strips, z.summary.triangles, z.summary.lines,

@@ -95,6 +95,7 @@ Result TextureSurface::GetDesc(SurfaceDesc* desc) const {
 Result TextureSurface::LockRect(LockedRect* locked) {
   if (locked == nullptr || data_->locked) return Result::InvalidCall;
   if (Fails(FailurePoint::Lock)) return Result::Failed;
+  data_->BeforeChange();
   data_->locked = true;
   locked->pitch = static_cast<int>(data_->pitch);
   locked->bits = data_->Bits();
@@ -109,6 +110,7 @@ Result TextureSurface::WriteIndexed(const uint32_t* texels, const uint8_t* rows,
   }
   if (Fails(FailurePoint::Lock)) return Result::Failed;
   if (width == 0) height = 0;
+  data_->BeforeChange();
   data_->WriteIndexed(texels, rows, rowStep, width, height);
   return Result::Ok;
 }
@@ -236,6 +238,7 @@ Result Device::BeginScene() {
 
 Result Device::EndScene() {
   if (!state_->inScene) return Result::InvalidCall;
+  state_->run.Draw();  // the scene's pixels are final here
   state_->inScene = false;
   return Result::Ok;
 }
@@ -244,6 +247,7 @@ Result Device::Clear(uint32_t flags, uint32_t colour, float z, uint32_t /*stenci
   if ((flags & kClearZBuffer) != 0 && (state_->depth.empty() || !(z >= 0.0f && z <= 1.0f))) {
     return Result::InvalidCall;
   }
+  state_->run.Draw();
   if ((flags & kClearTarget) != 0) {
     std::fill(state_->colour.begin(), state_->colour.end(), colour | 0xFF000000u);
   }
@@ -281,6 +285,7 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
                       v.v};
   };
   if (type == PrimitiveType::LineList) {
+    state_->run.Draw();  // lines test and write pixel by pixel
     for (uint32_t i = 0; i < count; i += 2) DrawLine(*state_, load(i), load(i + 1));
     return Result::Ok;
   }
@@ -322,6 +327,7 @@ void Device::Report(PrimitiveType type, uint32_t primitiveCount, uint32_t count,
 
 Result Device::Present() {
   if (state_->inScene) return Result::InvalidCall;
+  state_->run.Draw();
   ui::Surface* surface = ui::WindowSurface(state_->window);
   if (surface == nullptr) return Result::Ok;
   const int w = std::min(surface->width, state_->width);
@@ -355,6 +361,7 @@ Result Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, F
 }
 
 PixelView Device::BackBuffer() const {
+  state_->run.Draw();  // the pointer is read after this call returns
   return {state_->width, state_->height, state_->colour.data()};
 }
 

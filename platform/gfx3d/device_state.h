@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx3d/device.h"
+#include "platform/gfx3d/opaque_run.h"
 #include "platform/gfx3d/spans.h"
 
 namespace gfx3d {
@@ -51,6 +52,13 @@ struct TextureData {
   UnclearedVector<uint32_t> decoded;
   bool decodedValid = false;
   bool cutout = false;  // every decoded alpha is 0 or 255
+  // The run that holds draws sampling these texels, or null; it is drawn before they change.
+  OpaqueRun* heldBy = nullptr;
+
+  // Draws what samples the texels and is held back, before they change.
+  void BeforeChange() {
+    if (heldBy != nullptr) heldBy->Draw();
+  }
 
   // The stored texels, a texture never written reading as zeros.
   uint8_t* Bits();
@@ -65,6 +73,11 @@ struct TextureData {
                     uint32_t blockWidth, uint32_t blockHeight);
 };
 
+// The columns a triangle covers in one row; empty when left > right.
+struct ColumnRange {
+  int64_t left, right;
+};
+
 struct DeviceState {
   ui::Window* window = nullptr;
   int width = 0, height = 0;
@@ -72,6 +85,9 @@ struct DeviceState {
   std::vector<uint16_t> depth;   // empty without a depth buffer
   uint16_t depthFloor = 65535;   // no stored depth lies below it
   std::vector<SpanRow> rows;     // a triangle's rows for the fast loops, kept to save allocations
+  std::vector<ColumnRange> columns;  // the columns of each of a triangle's rows, likewise
+  // Triangles held back, to be drawn before anything else reads or writes the buffers.
+  OpaqueRun run;
   uint32_t renderStates[static_cast<int>(RenderState::Count)] = {};
   uint32_t stageStates[static_cast<int>(TextureStageState::Count)] = {};
   Matrix world = Matrix::Identity(), view = Matrix::Identity(), projection = Matrix::Identity();

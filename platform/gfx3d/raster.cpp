@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/gfx3d/pixel_rules.h"
 #include "platform/gfx3d/sampling.h"
@@ -99,21 +100,26 @@ struct Edge {
   int64_t quotient = 0, remainder = 0, divisor = 1, stepQuotient = 0, stepRemainder = 0;
   int64_t c0 = 0, step = 0;  // c0 itself, for a horizontal edge
 
-  // Narrows the current row's columns to the edge's inner side, then steps to the next row.
-  void Bound(int64_t* left, int64_t* right) {
+  // Narrows the columns of each row from the first one to the edge's inner side. An edge is
+  // walked over all rows at once, so that its walk stays in registers; the narrowings of
+  // the three edges commute, and a row emptied stays empty.
+  void Bound(ColumnRange* columns, size_t rows) const {
+    int64_t q = quotient, r = remainder, c = c0;
+    auto next = [&] {
+      q += stepQuotient;
+      r += stepRemainder;
+      const bool carry = r >= divisor;
+      r -= carry ? divisor : 0;
+      q += carry;
+    };
     if (dy > 0) {
-      *right = std::min(*right, quotient);
+      for (size_t i = 0; i < rows; ++i, next()) columns[i].right = std::min(columns[i].right, q);
     } else if (dy < 0) {
-      *left = std::max(*left, -quotient);
-    } else if (c0 < 0) {
-      *left = *right + 1;
-    }
-    c0 += step;
-    quotient += stepQuotient;
-    remainder += stepRemainder;
-    if (remainder >= divisor) {
-      remainder -= divisor;
-      ++quotient;
+      for (size_t i = 0; i < rows; ++i, next()) columns[i].left = std::max(columns[i].left, -q);
+    } else {
+      for (size_t i = 0; i < rows; ++i, c += step) {
+        if (c < 0) columns[i].left = std::numeric_limits<int64_t>::max();
+      }
     }
   }
 };
@@ -187,11 +193,16 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* const v[3], int64_t area2)
   const bool batched =
       !planes.perspective && planes.flatColour &&
       shader.PrepareRows(corners, planes.base, planes.ddx, planes.ddy, planes.flat, &spans);
+  // The general path reads and writes the buffers pixel by pixel: what is held goes first.
+  if (!batched) d.run.Draw();
   std::vector<SpanRow>& rows = d.rows;
   rows.clear();
+  if (box.rowFirst > box.rowLast) return;
+  std::vector<ColumnRange>& columns = d.columns;
+  columns.assign(static_cast<size_t>(box.rowLast - box.rowFirst + 1), {box.colFirst, box.colLast});
+  for (const Edge& e : edges) e.Bound(columns.data(), columns.size());
   for (int64_t py = box.rowFirst; py <= box.rowLast; ++py) {
-    int64_t left = box.colFirst, right = box.colLast;
-    for (Edge& e : edges) e.Bound(&left, &right);
+    const auto [left, right] = columns[static_cast<size_t>(py - box.rowFirst)];
     if (left > right) continue;
     const double ry = static_cast<double>(py) - v[0]->fy;
     const double lx = static_cast<double>(left) - v[0]->fx;
@@ -203,7 +214,13 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* const v[3], int64_t area2)
       ShadeRow(shader, planes, index, right - left + 1, lx, ry);
     }
   }
-  if (!rows.empty()) DrawTexturedSpans(spans, rows.data(), rows.size());
+  if (rows.empty()) return;
+  if (Settings().holdOpaqueRuns && OpaqueRun::Takes(spans)) {
+    d.run.Add(spans, rows.data(), rows.size(), d.texture);
+  } else {
+    d.run.Draw();
+    DrawTexturedSpans(spans, rows.data(), rows.size());
+  }
 }
 
 }  // namespace

@@ -29,7 +29,41 @@ struct TexturedSpans {
   size_t pixels = 0;  // the buffers' length: a row's last pixels may be drawn as part of a
                       // group of pixels reaching past its end (those rewritten as they are)
                       // where the buffers are that long; 0 when not known
+  // One byte a pixel, or null: pixels a later draw has already replaced (0xFF), which these
+  // rows leave alone, marking those they replace in turn. Only for rows that replace pixels
+  // (ReplacesPixels); the buffer is as long as the back buffer, and where the rows write
+  // depths, a covered pixel holds z already (what covered it wrote the same depth).
+  uint8_t* covered = nullptr;
 };
+
+// How a triangle's rows meet the back buffer and the depth buffer.
+enum class SpanBlending {
+  None,    // the sample is written
+  Cutout,  // every sample's alpha is 0 or 255: written where opaque, else left
+  Alpha,   // source alpha over the back buffer
+};
+enum class SpanDepth {
+  None,       // no depth buffer, or one that is neither tested nor written
+  WriteOnly,  // every pixel passes: its depth is only written
+  Test,
+};
+
+inline SpanBlending BlendingOf(const TexturedSpans& spans) {
+  // Bilinear samples mix alphas, so only point samples of a cutout texture stay cutout.
+  if (!spans.blend) return SpanBlending::None;
+  return spans.cutout && !spans.bilinear ? SpanBlending::Cutout : SpanBlending::Alpha;
+}
+inline SpanDepth DepthOf(const TexturedSpans& spans) {
+  if (spans.depth == nullptr) return SpanDepth::None;
+  return spans.depthPasses ? SpanDepth::WriteOnly : SpanDepth::Test;
+}
+
+// Whether each of the rows' pixels ends either as the sample alone or as it was, whatever the
+// back buffer held, and no depth is read: such rows may be drawn after the ones that follow
+// them, with covered, when those write the same depths.
+inline bool ReplacesPixels(const TexturedSpans& spans) {
+  return BlendingOf(spans) != SpanBlending::Alpha && DepthOf(spans) != SpanDepth::Test;
+}
 
 // One row: where it starts in the buffers, its length and its first texel coordinates.
 struct SpanRow {

@@ -4,6 +4,7 @@
 // pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -141,6 +142,64 @@ bool All(PixelMask m) {
   for (int i = 0; i < kGroup / 2; ++i) all &= halves[i];
   return all == -1;
 }
+// A group's cover bytes (0 or 0xFF a pixel) as a mask of its pixels, and back.
+using CoverWord = std::conditional_t<kGroup == 8, uint64_t, uint32_t>;
+PixelMask CoverLanes(const uint8_t* cover) {
+#if CELL_SPANS_VECTOR_BYTES == 32
+  return reinterpret_cast<PixelMask>(
+      _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cover))));
+#elif defined(__SSE2__)
+  const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(Load<uint32_t>(cover)));
+  const __m128i words = _mm_unpacklo_epi8(bytes, bytes);
+  return reinterpret_cast<PixelMask>(_mm_unpacklo_epi16(words, words));
+#else
+  using Bytes = int8_t __attribute__((vector_size(kGroup)));
+  return __builtin_convertvector(Load<Bytes>(cover), PixelMask);
+#endif
+}
+void StoreCover(uint8_t* cover, PixelMask lanes) {
+#if CELL_SPANS_VECTOR_BYTES == 32
+  const __m256i m = reinterpret_cast<__m256i>(lanes);
+  const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(m), _mm256_extracti128_si256(m, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(cover), _mm_packs_epi16(words, words));
+#elif defined(__SSE2__)
+  const __m128i words = _mm_packs_epi32(reinterpret_cast<__m128i>(lanes), _mm_setzero_si128());
+  Store(cover, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packs_epi16(words, words))));
+#else
+  using Bytes = int8_t __attribute__((vector_size(kGroup)));
+  Store(cover, __builtin_convertvector(lanes, Bytes));
+#endif
+}
+
+// A bit for each of four whole groups from cover on: set where the group has a pixel that
+// is not covered.
+uint32_t FourOpen(const uint8_t* cover) {
+#if CELL_SPANS_VECTOR_BYTES == 32
+  const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cover));
+  const __m256i full = _mm256_cmpeq_epi64(words, _mm256_set1_epi64x(-1));
+  return ~static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(full))) & 15u;
+#elif defined(__SSE2__)
+  const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cover));
+  const __m128i full = _mm_cmpeq_epi32(words, _mm_set1_epi32(-1));
+  return ~static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(full))) & 15u;
+#else
+  uint32_t open = 0;
+  for (int g = 0; g < 4; ++g)
+    open |= uint32_t{Load<CoverWord>(cover + g * kGroup) != ~CoverWord{0}} << g;
+  return open;
+#endif
+}
+
+// The same for groups whole groups (at most 64) from cover on.
+uint64_t OpenGroups(const uint8_t* cover, int64_t groups) {
+  uint64_t open = 0;
+  int64_t g = 0;
+  for (; g + 4 <= groups; g += 4) open |= uint64_t{FourOpen(cover + g * kGroup)} << g;
+  for (; g < groups; ++g) {
+    open |= uint64_t{Load<CoverWord>(cover + g * kGroup) != ~CoverWord{0}} << g;
+  }
+  return open;
+}
 bool None(DepthMask m) {
   uint64_t words[sizeof m / 8];
   __builtin_memcpy(words, &m, sizeof m);
@@ -274,11 +333,13 @@ Pixels BlendGroup(Pixels c00, Pixels c10, Pixels c01, Pixels c11, Pixels fx, Pix
 }
 
 enum class Sampling { Point, Bilinear };
-enum class Blending { None, Cutout, Alpha };  // Cutout: every alpha is 0 or 255
-enum class Depth { None, WriteOnly, Test };   // WriteOnly: every pixel passes
+using Blending = SpanBlending;
+using Depth = SpanDepth;
 
-template <Sampling kSampling, bool kModulate, Blending kBlending, Depth kDepth>
+// kCovered: the pixels spans.covered marks are skipped, and those written are marked.
+template <Sampling kSampling, bool kModulate, Blending kBlending, Depth kDepth, bool kCovered>
 void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
+  static_assert(!kCovered || (kBlending != Blending::Alpha && kDepth != Depth::Test));
   // Everything in locals: the stores below could otherwise alias the record.
   const uint32_t* const texels = spans.texels;
   const int shift = spans.widthShift;
@@ -328,6 +389,13 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
     tA += tStep;
     tB += tStep;
   };
+  auto skipGroups = [&](int64_t groups) {
+    const Wide sSkip = Wide{} + groups * kGroup * ds, tSkip = Wide{} + groups * kGroup * dt;
+    sA += sSkip;
+    sB += sSkip;
+    tA += tSkip;
+    tB += tSkip;
+  };
   auto finishGroups = [&] {  // the scalar coordinates for the pixels left over
     s = sA[0];
     t = tA[0];
@@ -367,11 +435,22 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
 
   // One group of pixels from out and the row's depths from n; only the lanes of inRow when kPartial
   // (the group reaches past the row's end, and its other pixels are rewritten as they are).
-  auto group = [&](auto partial, uint32_t* out, uint16_t* rowDepth, int64_t n, PixelMask inRow) {
+  auto group = [&](auto partial, uint32_t* out, uint16_t* rowDepth, uint8_t* rowCover, int64_t n,
+                   PixelMask inRow) {
     constexpr bool kPartial = decltype(partial)::value;
     uint16_t* const depth = kDepth == Depth::None ? nullptr : rowDepth + n;
     PixelMask shown = inRow;
     const DepthMask depthInRow = __builtin_convertvector(inRow, DepthMask);
+    [[maybe_unused]] PixelMask covered{};
+    if constexpr (kCovered) {
+      // A group that later draws replaced whole is done: they wrote its depths as well.
+      covered = CoverLanes(rowCover + n);
+      if (All(covered | ~inRow)) {
+        skipGroup();
+        return;
+      }
+      shown &= ~covered;
+    }
     if constexpr (kDepth == Depth::WriteOnly) {
       if constexpr (kPartial) {
         const Depths keep = reinterpret_cast<Depths>(depthInRow);
@@ -409,30 +488,61 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
     }
     // The texels a cutout shows are opaque already, and so stay when modulated.
     if constexpr (kBlending != Blending::Cutout) colour |= 0xFF000000u;
-    if constexpr (kPartial || kDepth == Depth::Test || kBlending != Blending::None) {
+    if constexpr (kPartial || kDepth == Depth::Test || kBlending != Blending::None || kCovered) {
       colour = Select(shown, colour, target);
     }
     Store(out, colour);
+    if constexpr (kCovered) StoreCover(rowCover + n, covered | shown);
   };
   const PixelMask everyLane = PixelMask{} - 1;
 
   for (const SpanRow* row = rows; row != rows + rowCount; ++row) {
     uint32_t* const out = spans.colour + row->offset;
     uint16_t* const depth = kDepth == Depth::None ? nullptr : spans.depth + row->offset;
+    uint8_t* const cover = kCovered ? spans.covered + row->offset : nullptr;
     const int64_t count = row->count;
     start(row->s, row->t);
     int64_t n = 0;
+    if constexpr (kCovered) {
+      // Only the groups with a pixel left to draw, found from the cover bytes up to 64
+      // groups at a time; the coordinates step over the others at once.
+      const int64_t whole = count / kGroup;
+      for (int64_t first = 0; first < whole; first += 64) {
+        const int64_t end = std::min<int64_t>(first + 64, whole);
+        uint64_t open = OpenGroups(cover + first * kGroup, end - first);
+        int64_t at = first;  // the group the coordinates are at
+        while (open != 0) {
+          const int64_t g = first + __builtin_ctzll(open);
+          open &= open - 1;
+          if (g != at) skipGroups(g - at);
+          group(std::false_type{}, out + g * kGroup, depth, cover, g * kGroup, everyLane);
+          at = g + 1;
+        }
+        if (end != at) skipGroups(end - at);
+      }
+      n = whole * kGroup;
+    } else {
 #pragma GCC unroll 2
-    for (; n + kGroup <= count; n += kGroup) group(std::false_type{}, out + n, depth, n, everyLane);
+      for (; n + kGroup <= count; n += kGroup) {
+        group(std::false_type{}, out + n, depth, cover, n, everyLane);
+      }
+    }
     if (n == count) continue;
     // The last pixels as one more group where the buffers reach that far.
     if (row->offset + static_cast<size_t>(n + kGroup) <= pixels) {
       const PixelMask inRow = laneNumbers < PixelMask{} + static_cast<int32_t>(count - n);
-      group(std::true_type{}, out + n, depth, n, inRow);
+      group(std::true_type{}, out + n, depth, cover, n, inRow);
       continue;
     }
     finishGroups();
     for (; n < count; ++n) {
+      if constexpr (kCovered) {
+        if (cover[n] != 0) {
+          s += ds;
+          t += dt;
+          continue;
+        }
+      }
       if constexpr (kDepth == Depth::WriteOnly) depth[n] = z;
       if constexpr (kDepth == Depth::Test) {
         if (z > depth[n]) {
@@ -450,6 +560,7 @@ void Rows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
         colour = gfx3d::BlendOver(colour, out[n]);
       }
       out[n] = colour | 0xFF000000u;
+      if constexpr (kCovered) cover[n] = 0xFF;
     }
   }
 }
@@ -459,13 +570,25 @@ template <Sampling kSampling, bool kModulate, Blending kBlending>
 RowLoop PickDepth(Depth depth) {
   switch (depth) {
     case Depth::None:
-      return Rows<kSampling, kModulate, kBlending, Depth::None>;
+      return Rows<kSampling, kModulate, kBlending, Depth::None, false>;
     case Depth::WriteOnly:
-      return Rows<kSampling, kModulate, kBlending, Depth::WriteOnly>;
+      return Rows<kSampling, kModulate, kBlending, Depth::WriteOnly, false>;
     case Depth::Test:
       break;
   }
-  return Rows<kSampling, kModulate, kBlending, Depth::Test>;
+  return Rows<kSampling, kModulate, kBlending, Depth::Test, false>;
+}
+
+// The loops that skip covered pixels: only for rows that replace pixels.
+template <Sampling kSampling, bool kModulate>
+RowLoop PickCovered(Blending blending, Depth depth) {
+  const bool written = depth == Depth::WriteOnly;
+  if (blending == Blending::Cutout) {
+    return written ? Rows<kSampling, kModulate, Blending::Cutout, Depth::WriteOnly, true>
+                   : Rows<kSampling, kModulate, Blending::Cutout, Depth::None, true>;
+  }
+  return written ? Rows<kSampling, kModulate, Blending::None, Depth::WriteOnly, true>
+                 : Rows<kSampling, kModulate, Blending::None, Depth::None, true>;
 }
 
 template <Sampling kSampling, bool kModulate>
@@ -482,24 +605,24 @@ RowLoop PickBlending(Blending blending, Depth depth) {
 }
 
 template <Sampling kSampling>
-RowLoop PickModulate(bool modulate, Blending blending, Depth depth) {
+RowLoop PickModulate(bool modulate, bool covered, Blending blending, Depth depth) {
+  if (covered) {
+    return modulate ? PickCovered<kSampling, true>(blending, depth)
+                    : PickCovered<kSampling, false>(blending, depth);
+  }
   return modulate ? PickBlending<kSampling, true>(blending, depth)
                   : PickBlending<kSampling, false>(blending, depth);
 }
 
 // The loop for the rows' kind, run over them.
 void DrawRows(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
-  const bool point = !spans.bilinear;
-  // Bilinear samples mix alphas, so only point samples of a cutout texture stay cutout.
-  const Blending blending = !spans.blend            ? Blending::None
-                            : spans.cutout && point ? Blending::Cutout
-                                                    : Blending::Alpha;
-  const Depth depth = spans.depth == nullptr ? Depth::None
-                      : spans.depthPasses    ? Depth::WriteOnly
-                                             : Depth::Test;
+  const Blending blending = BlendingOf(spans);
+  const Depth depth = DepthOf(spans);
   const bool modulate = spans.diffuse != 0xFFFFFFFFu;
-  const RowLoop loop = point ? PickModulate<Sampling::Point>(modulate, blending, depth)
-                             : PickModulate<Sampling::Bilinear>(modulate, blending, depth);
+  const bool covered = spans.covered != nullptr && ReplacesPixels(spans);
+  const RowLoop loop = spans.bilinear
+                           ? PickModulate<Sampling::Bilinear>(modulate, covered, blending, depth)
+                           : PickModulate<Sampling::Point>(modulate, covered, blending, depth);
   loop(spans, rows, rowCount);
 }
 
