@@ -73,11 +73,6 @@ struct TextureData {
                     uint32_t blockWidth, uint32_t blockHeight);
 };
 
-// The columns a triangle covers in one row; empty when left > right.
-struct ColumnRange {
-  int64_t left, right;
-};
-
 struct DeviceState {
   ui::Window* window = nullptr;
   int width = 0, height = 0;

@@ -1,6 +1,7 @@
 #include "platform/gfx3d/opaque_run.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gfx3d/device_state.h"
 
@@ -11,6 +12,20 @@ namespace {
 // Rows held at most before the run is drawn (a megabyte of them): a frame of thousands of
 // layers is drawn as several runs, each exact on its own.
 constexpr size_t kMaxRows = size_t{1} << 15;
+
+// Whether all count cover bytes from cover on are set.
+bool AllCovered(const uint8_t* cover, int64_t count) {
+  int64_t n = 0;
+  for (; n + 8 <= count; n += 8) {
+    uint64_t word;
+    std::memcpy(&word, cover + n, sizeof word);
+    if (word != ~uint64_t{0}) return false;
+  }
+  for (; n < count; ++n) {
+    if (cover[n] == 0) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -27,34 +42,59 @@ bool OpaqueRun::Joins(const TexturedSpans& spans) const {
          (depth == SpanDepth::None || spans.z == first.z);
 }
 
-void OpaqueRun::Add(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount,
+void OpaqueRun::Add(const TexturedSpans& spans, const RowStarts& starts, int64_t firstY,
+                    const ColumnRange* columns, size_t rowCount, int width,
                     const std::shared_ptr<TextureData>& texture) {
-  if (rowCount == 0) return;
   if (!Joins(spans) || rows_.size() + rowCount > kMaxRows) Draw();
+  const size_t firstRow = rows_.size();
+  for (size_t i = 0; i < rowCount; ++i) {
+    const ColumnRange c = columns[i];
+    if (c.left > c.right) continue;
+    const int64_t y = firstY + static_cast<int64_t>(i);
+    rows_.push_back({static_cast<int32_t>(y), static_cast<int32_t>(c.left),
+                     static_cast<int32_t>(c.right - c.left + 1)});
+  }
+  if (rows_.size() == firstRow) return;
   if (texture->heldBy != this) {
     if (texture->heldBy != nullptr) texture->heldBy->Draw();  // another device's run
     texture->heldBy = this;
     textures_.push_back(texture);
   }
-  held_.push_back({spans, rows_.size(), rowCount});
-  rows_.insert(rows_.end(), rows, rows + rowCount);
-  for (size_t i = 0; i < rowCount; ++i) {
-    firstPixel_ = std::min(firstPixel_, rows[i].offset);
-    endPixel_ = std::max(endPixel_, rows[i].offset + static_cast<size_t>(rows[i].count));
+  width_ = width;
+  held_.push_back({spans, starts, firstRow, rows_.size() - firstRow});
+  const HeldRow& first = rows_[firstRow];
+  const HeldRow& last = rows_.back();
+  firstPixel_ = std::min(firstPixel_, static_cast<size_t>(first.y) * width + first.left);
+  // The rows are in order down the target, and none reaches past the target's right edge.
+  endPixel_ = std::max(endPixel_, static_cast<size_t>(last.y + 1) * width);
+}
+
+void OpaqueRun::MakeRows(const Held& held, const uint8_t* covered) {
+  spanRows_.clear();
+  const HeldRow* const rows = rows_.data() + held.firstRow;
+  for (size_t i = 0; i < held.rowCount; ++i) {
+    const HeldRow& row = rows[i];
+    const size_t offset = static_cast<size_t>(row.y) * width_ + static_cast<size_t>(row.left);
+    if (covered != nullptr && AllCovered(covered + offset, row.count)) continue;
+    spanRows_.push_back(held.starts.Row(offset, row.count, row.left, row.y));
   }
 }
 
 void OpaqueRun::Draw() {
   if (held_.empty()) return;
   if (held_.size() == 1) {
-    DrawTexturedSpans(held_.front().spans, rows_.data(), rows_.size());
+    MakeRows(held_.front(), nullptr);
+    DrawTexturedSpans(held_.front().spans, spanRows_.data(), spanRows_.size());
   } else {
     const size_t pixels = held_.front().spans.pixels;
     if (covered_.size() != pixels) covered_.assign(pixels, 0);
     for (auto held = held_.rbegin(); held != held_.rend(); ++held) {
+      // Nothing is covered before the last triangle is drawn.
+      MakeRows(*held, held == held_.rbegin() ? nullptr : covered_.data());
+      if (spanRows_.empty()) continue;
       TexturedSpans spans = held->spans;
       spans.covered = covered_.data();
-      DrawTexturedSpans(spans, rows_.data() + held->firstRow, held->rowCount);
+      DrawTexturedSpans(spans, spanRows_.data(), spanRows_.size());
     }
     endPixel_ = std::min(endPixel_, pixels);
     if (firstPixel_ < endPixel_) {

@@ -26,9 +26,13 @@ class OpaqueRun {
 
   // Whether a triangle's rows may join the run, once what it holds is drawn if need be.
   static bool Takes(const TexturedSpans& spans) { return ReplacesPixels(spans); }
-  // Holds the rows of a triangle that Takes, sampling texture's texels; what the run held
-  // is drawn first when the rows cannot join it (another depth) or it has grown large.
-  void Add(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount,
+  // Holds a triangle that Takes, sampling texture's texels: the columns of its rows from
+  // row firstY on, on a target width pixels wide, and where they start in the texture.
+  // Their starts are worked out when the run is drawn, and only for rows with a pixel not
+  // covered by then. What the run held is drawn first when the triangle cannot join it
+  // (another depth) or it has grown large.
+  void Add(const TexturedSpans& spans, const RowStarts& starts, int64_t firstY,
+           const ColumnRange* columns, size_t rowCount, int width,
            const std::shared_ptr<TextureData>& texture);
   // Draws what is held, last first, and holds nothing after.
   void Draw();
@@ -37,13 +41,22 @@ class OpaqueRun {
  private:
   struct Held {
     TexturedSpans spans;
+    RowStarts starts;
     size_t firstRow = 0, rowCount = 0;
   };
+  struct HeldRow {  // a row with pixels: its place on the target
+    int32_t y, left, count;
+  };
   bool Joins(const TexturedSpans& spans) const;
+  // The fast loops' rows of a held triangle, leaving out those whose pixels are all
+  // covered when covered is not null.
+  void MakeRows(const Held& held, const uint8_t* covered);
   void Release();
 
   std::vector<Held> held_;
-  std::vector<SpanRow> rows_;
+  std::vector<HeldRow> rows_;
+  std::vector<SpanRow> spanRows_;  // one triangle's rows as it is drawn
+  int width_ = 0;                  // the target's width
   // The textures the held rows sample, kept alive and told to have the run drawn before
   // anything changes their texels.
   std::vector<std::shared_ptr<TextureData>> textures_;

@@ -13,6 +13,19 @@ namespace gfx3d {
 // 1.0 in the 32.32 fixed-point texel coordinates of the row loops.
 inline constexpr double kFixedOne = 4294967296.0;
 
+// floor for values already clamped to a range that fits; cheaper than the library call.
+inline int64_t Floor(double value) {
+  const int64_t i = static_cast<int64_t>(value);
+  return value < static_cast<double>(i) ? i - 1 : i;
+}
+
+// A texel coordinate of a texture of a power-of-two size, wrapped into the texture, in
+// 32.32 fixed point; inverse is 1 / size, which is exact.
+inline int64_t WrappedFixed(double coordinate, double size, double inverse) {
+  return static_cast<int64_t>(
+      (coordinate - static_cast<double>(Floor(coordinate * inverse)) * size) * kFixedOne);
+}
+
 // value clamped to [low, high], NaN taken as low: no NaN reaches an integer conversion.
 constexpr double ClampFinite(double value, double low, double high) {
   return value > low ? (value < high ? value : high) : low;

@@ -195,32 +195,37 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* const v[3], int64_t area2)
       shader.PrepareRows(corners, planes.base, planes.ddx, planes.ddy, planes.flat, &spans);
   // The general path reads and writes the buffers pixel by pixel: what is held goes first.
   if (!batched) d.run.Draw();
-  std::vector<SpanRow>& rows = d.rows;
-  rows.clear();
   if (box.rowFirst > box.rowLast) return;
   std::vector<ColumnRange>& columns = d.columns;
   columns.assign(static_cast<size_t>(box.rowLast - box.rowFirst + 1), {box.colFirst, box.colLast});
   for (const Edge& e : edges) e.Bound(columns.data(), columns.size());
+  if (!batched) {
+    for (int64_t py = box.rowFirst; py <= box.rowLast; ++py) {
+      const auto [left, right] = columns[static_cast<size_t>(py - box.rowFirst)];
+      if (left > right) continue;
+      const double ry = static_cast<double>(py) - v[0]->fy;
+      const double lx = static_cast<double>(left) - v[0]->fx;
+      const size_t index = static_cast<size_t>(py) * d.width + static_cast<size_t>(left);
+      ShadeRow(shader, planes, index, right - left + 1, lx, ry);
+    }
+    return;
+  }
+  const RowStarts starts = shader.Starts(planes.base, planes.ddx, planes.ddy, v[0]->fx, v[0]->fy);
+  if (Settings().holdOpaqueRuns && OpaqueRun::Takes(spans)) {
+    d.run.Add(spans, starts, box.rowFirst, columns.data(), columns.size(), d.width, d.texture);
+    return;
+  }
+  std::vector<SpanRow>& rows = d.rows;
+  rows.clear();
   for (int64_t py = box.rowFirst; py <= box.rowLast; ++py) {
     const auto [left, right] = columns[static_cast<size_t>(py - box.rowFirst)];
     if (left > right) continue;
-    const double ry = static_cast<double>(py) - v[0]->fy;
-    const double lx = static_cast<double>(left) - v[0]->fx;
     const size_t index = static_cast<size_t>(py) * d.width + static_cast<size_t>(left);
-    if (batched) {
-      rows.push_back(
-          shader.Row(index, right - left + 1, planes.At(kU, lx, ry), planes.At(kV, lx, ry)));
-    } else {
-      ShadeRow(shader, planes, index, right - left + 1, lx, ry);
-    }
+    rows.push_back(starts.Row(index, right - left + 1, left, py));
   }
   if (rows.empty()) return;
-  if (Settings().holdOpaqueRuns && OpaqueRun::Takes(spans)) {
-    d.run.Add(spans, rows.data(), rows.size(), d.texture);
-  } else {
-    d.run.Draw();
-    DrawTexturedSpans(spans, rows.data(), rows.size());
-  }
+  d.run.Draw();
+  DrawTexturedSpans(spans, rows.data(), rows.size());
 }
 
 }  // namespace

@@ -16,19 +16,6 @@ namespace gfx3d {
 // exactly its texel, whichever way the quad is turned or mirrored.
 inline constexpr double kPointNudge = 1.0 / 256.0;  // pixels
 
-// floor for values already clamped to a range that fits; cheaper than the library call.
-inline int64_t Floor(double value) {
-  const int64_t i = static_cast<int64_t>(value);
-  return value < static_cast<double>(i) ? i - 1 : i;
-}
-
-// A texel coordinate of a texture of a power-of-two size, wrapped into the texture, in
-// 32.32 fixed point; inverse is 1 / size, which is exact.
-inline int64_t WrappedFixed(double coordinate, double size, double inverse) {
-  return static_cast<int64_t>(
-      (coordinate - static_cast<double>(Floor(coordinate * inverse)) * size) * kFixedOne);
-}
-
 // How fast the texture coordinates (0 to 1 across the texture) change a pixel along the
 // screen's axes.
 struct TextureGradient {

@@ -80,13 +80,18 @@ struct Shader {
   bool PrepareRows(const TexturePoint corners[3], const double* base, const double* ddx,
                    const double* ddy, uint32_t diffuse, TexturedSpans* spans) const;
 
-  // The fast loops' row of count pixels at index whose first pixel has the texture
-  // coordinates u, v.
-  SpanRow Row(size_t index, int64_t count, double u, double v) const {
-    const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
-    const double centre = sampler.linear ? 0.5 : 0.0;  // bilinear weights count from centres
-    return {index, count, WrappedFixed(u * w - centre, w, sampler.inverseWidth),
-            WrappedFixed(v * h - centre, h, sampler.inverseHeight)};
+  // Where the fast loops' rows start for the texture, given the planes of u and v (the
+  // value at the first vertex, at origin, and the change a pixel along x and y).
+  RowStarts Starts(const double* base, const double* ddx, const double* ddy, double originX,
+                   double originY) const {
+    RowStarts r;
+    r.uBase = base[1], r.uDx = ddx[1], r.uDy = ddy[1];
+    r.vBase = base[2], r.vDx = ddx[2], r.vDy = ddy[2];
+    r.originX = originX, r.originY = originY;
+    r.width = static_cast<double>(sampler.width), r.height = static_cast<double>(sampler.height);
+    r.inverseWidth = sampler.inverseWidth, r.inverseHeight = sampler.inverseHeight;
+    r.bilinear = sampler.linear;
+    return r;
   }
 
   // A run of pixels with one colour and texture coordinates linear along it (no

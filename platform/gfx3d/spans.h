@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gfx3d/pixel_rules.h"
+
 namespace gfx3d {
 
 // What every row of one textured triangle shares.
@@ -70,6 +72,32 @@ struct SpanRow {
   size_t offset = 0;  // pixels from the start of the buffers
   int64_t count = 0;
   int64_t s = 0, t = 0;  // 32.32 fixed point
+};
+
+// The columns a triangle covers in one row; empty when left > right.
+struct ColumnRange {
+  int64_t left, right;
+};
+
+// Where the rows of one triangle start in its texture: the planes of u and v over the
+// screen, counted from the first vertex, and the size of the texture, a power of two.
+struct RowStarts {
+  double uBase = 0, uDx = 0, uDy = 0, vBase = 0, vDx = 0, vDy = 0;
+  double originX = 0, originY = 0;  // the first vertex
+  double width = 1, height = 1, inverseWidth = 1, inverseHeight = 1;
+  bool bilinear = false;  // coordinates then count from texel centres
+
+  // The row of count pixels at index whose first pixel has texture coordinates u, v.
+  SpanRow At(size_t index, int64_t count, double u, double v) const {
+    const double centre = bilinear ? 0.5 : 0.0;
+    return {index, count, WrappedFixed(u * width - centre, width, inverseWidth),
+            WrappedFixed(v * height - centre, height, inverseHeight)};
+  }
+  // The row of count pixels at index whose first pixel is (x, y) on the target.
+  SpanRow Row(size_t index, int64_t count, int64_t x, int64_t y) const {
+    const double lx = static_cast<double>(x) - originX, ry = static_cast<double>(y) - originY;
+    return At(index, count, uBase + uDx * lx + uDy * ry, vBase + vDx * lx + vDy * ry);
+  }
 };
 
 // Draws the rows with the loops built for the fastest instruction set the CPU has.
