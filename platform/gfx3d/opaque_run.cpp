@@ -13,18 +13,23 @@ namespace {
 // layers is drawn as several runs, each exact on its own.
 constexpr size_t kMaxRows = size_t{1} << 15;
 
-// Whether all count cover bytes from cover on are set.
+// Whether all count cover bytes from cover on are set. Every byte is looked at, without a
+// branch on what it holds: whether a row is covered follows no pattern a branch could learn.
 bool AllCovered(const uint8_t* cover, int64_t count) {
-  int64_t n = 0;
-  for (; n + 8 <= count; n += 8) {
-    uint64_t word;
-    std::memcpy(&word, cover + n, sizeof word);
-    if (word != ~uint64_t{0}) return false;
+  using Block = uint64_t __attribute__((vector_size(16)));
+  auto block = [cover](int64_t at) {
+    Block b;
+    std::memcpy(&b, cover + at, sizeof b);
+    return b;
+  };
+  if (count >= 16) {
+    Block all = block(count - 16);  // the last bytes, overlapping the blocks before
+    for (int64_t n = 0; n + 16 <= count; n += 16) all &= block(n);
+    return (all[0] & all[1]) == ~uint64_t{0};
   }
-  for (; n < count; ++n) {
-    if (cover[n] == 0) return false;
-  }
-  return true;
+  uint64_t all = ~uint64_t{0};
+  for (int64_t n = 0; n < count; ++n) all &= cover[n] != 0 ? ~uint64_t{0} : 0;
+  return all == ~uint64_t{0};
 }
 
 }  // namespace
@@ -70,13 +75,21 @@ void OpaqueRun::Add(const TexturedSpans& spans, const RowStarts& starts, int64_t
 }
 
 void OpaqueRun::MakeRows(const Held& held, const uint8_t* covered) {
-  spanRows_.clear();
   const HeldRow* const rows = rows_.data() + held.firstRow;
+  auto offset = [this](const HeldRow& row) {
+    return static_cast<size_t>(row.y) * width_ + static_cast<size_t>(row.left);
+  };
+  // The rows still open first, listed without a branch on each, then their starts.
+  open_.resize(held.rowCount);
+  size_t count = 0;
   for (size_t i = 0; i < held.rowCount; ++i) {
-    const HeldRow& row = rows[i];
-    const size_t offset = static_cast<size_t>(row.y) * width_ + static_cast<size_t>(row.left);
-    if (covered != nullptr && AllCovered(covered + offset, row.count)) continue;
-    spanRows_.push_back(held.starts.Row(offset, row.count, row.left, row.y));
+    open_[count] = static_cast<uint32_t>(i);
+    count += covered == nullptr || !AllCovered(covered + offset(rows[i]), rows[i].count);
+  }
+  spanRows_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const HeldRow& row = rows[open_[k]];
+    spanRows_[k] = held.starts.Row(offset(row), row.count, row.left, row.y);
   }
 }
 

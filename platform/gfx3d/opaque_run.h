@@ -56,6 +56,7 @@ class OpaqueRun {
   std::vector<Held> held_;
   std::vector<HeldRow> rows_;
   std::vector<SpanRow> spanRows_;  // one triangle's rows as it is drawn
+  std::vector<uint32_t> open_;     // which of its rows have a pixel to draw
   int width_ = 0;                  // the target's width
   // The textures the held rows sample, kept alive and told to have the run drawn before
   // anything changes their texels.
