@@ -76,11 +76,11 @@ struct TextureData {
 struct DeviceState {
   ui::Window* window = nullptr;
   int width = 0, height = 0;
-  std::vector<uint32_t> colour;  // back buffer
-  std::vector<uint16_t> depth;   // empty without a depth buffer
-  uint16_t depthFloor = 65535;   // no stored depth lies below it
-  std::vector<SpanRow> rows;     // a triangle's rows for the fast loops, kept to save allocations
-  std::vector<ColumnRange> columns;  // the columns of each of a triangle's rows, likewise
+  std::vector<uint32_t> colour;   // back buffer
+  std::vector<uint16_t> depth;    // empty without a depth buffer
+  uint16_t depthFloor = 65535;    // no stored depth lies below it
+  std::vector<SpanRow> rows;      // a triangle's rows for the fast loops, kept to save allocations
+  std::vector<RowSpan> rowSpans;  // the rows a triangle covers, likewise
   // Triangles held back, to be drawn before anything else reads or writes the buffers.
   OpaqueRun run;
   uint32_t renderStates[static_cast<int>(RenderState::Count)] = {};

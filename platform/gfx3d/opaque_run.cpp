@@ -47,19 +47,12 @@ bool OpaqueRun::Joins(const TexturedSpans& spans) const {
          (depth == SpanDepth::None || spans.z == first.z);
 }
 
-void OpaqueRun::Add(const TexturedSpans& spans, const RowStarts& starts, int64_t firstY,
-                    const ColumnRange* columns, size_t rowCount, int width,
-                    const std::shared_ptr<TextureData>& texture) {
+void OpaqueRun::Add(const TexturedSpans& spans, const RowStarts& starts, const RowSpan* rows,
+                    size_t rowCount, int width, const std::shared_ptr<TextureData>& texture) {
+  if (rowCount == 0) return;
   if (!Joins(spans) || rows_.size() + rowCount > kMaxRows) Draw();
   const size_t firstRow = rows_.size();
-  for (size_t i = 0; i < rowCount; ++i) {
-    const ColumnRange c = columns[i];
-    if (c.left > c.right) continue;
-    const int64_t y = firstY + static_cast<int64_t>(i);
-    rows_.push_back({static_cast<int32_t>(y), static_cast<int32_t>(c.left),
-                     static_cast<int32_t>(c.right - c.left + 1)});
-  }
-  if (rows_.size() == firstRow) return;
+  rows_.insert(rows_.end(), rows, rows + rowCount);
   if (texture->heldBy != this) {
     if (texture->heldBy != nullptr) texture->heldBy->Draw();  // another device's run
     texture->heldBy = this;
@@ -67,16 +60,16 @@ void OpaqueRun::Add(const TexturedSpans& spans, const RowStarts& starts, int64_t
   }
   width_ = width;
   held_.push_back({spans, starts, firstRow, rows_.size() - firstRow});
-  const HeldRow& first = rows_[firstRow];
-  const HeldRow& last = rows_.back();
+  const RowSpan& first = rows_[firstRow];
+  const RowSpan& last = rows_.back();
   firstPixel_ = std::min(firstPixel_, static_cast<size_t>(first.y) * width + first.left);
-  // The rows are in order down the target, and none reaches past the target's right edge.
+  // None of the rows reaches past the target's right edge.
   endPixel_ = std::max(endPixel_, static_cast<size_t>(last.y + 1) * width);
 }
 
 void OpaqueRun::MakeRows(const Held& held, const uint8_t* covered) {
-  const HeldRow* const rows = rows_.data() + held.firstRow;
-  auto offset = [this](const HeldRow& row) {
+  const RowSpan* const rows = rows_.data() + held.firstRow;
+  auto offset = [this](const RowSpan& row) {
     return static_cast<size_t>(row.y) * width_ + static_cast<size_t>(row.left);
   };
   // The rows still open first, listed without a branch on each, then their starts.
@@ -88,7 +81,7 @@ void OpaqueRun::MakeRows(const Held& held, const uint8_t* covered) {
   }
   spanRows_.resize(count);
   for (size_t k = 0; k < count; ++k) {
-    const HeldRow& row = rows[open_[k]];
+    const RowSpan& row = rows[open_[k]];
     spanRows_[k] = held.starts.Row(offset(row), row.count, row.left, row.y);
   }
 }

@@ -26,14 +26,13 @@ class OpaqueRun {
 
   // Whether a triangle's rows may join the run, once what it holds is drawn if need be.
   static bool Takes(const TexturedSpans& spans) { return ReplacesPixels(spans); }
-  // Holds a triangle that Takes, sampling texture's texels: the columns of its rows from
-  // row firstY on, on a target width pixels wide, and where they start in the texture.
+  // Holds a triangle that Takes, sampling texture's texels: its rows (in order down the
+  // target, which is width pixels wide) and where they start in the texture.
   // Their starts are worked out when the run is drawn, and only for rows with a pixel not
   // covered by then. What the run held is drawn first when the triangle cannot join it
   // (another depth) or it has grown large.
-  void Add(const TexturedSpans& spans, const RowStarts& starts, int64_t firstY,
-           const ColumnRange* columns, size_t rowCount, int width,
-           const std::shared_ptr<TextureData>& texture);
+  void Add(const TexturedSpans& spans, const RowStarts& starts, const RowSpan* rows,
+           size_t rowCount, int width, const std::shared_ptr<TextureData>& texture);
   // Draws what is held, last first, and holds nothing after.
   void Draw();
   bool Empty() const { return held_.empty(); }
@@ -44,9 +43,6 @@ class OpaqueRun {
     RowStarts starts;
     size_t firstRow = 0, rowCount = 0;
   };
-  struct HeldRow {  // a row with pixels: its place on the target
-    int32_t y, left, count;
-  };
   bool Joins(const TexturedSpans& spans) const;
   // The fast loops' rows of a held triangle, leaving out those whose pixels are all
   // covered when covered is not null.
@@ -54,7 +50,7 @@ class OpaqueRun {
   void Release();
 
   std::vector<Held> held_;
-  std::vector<HeldRow> rows_;
+  std::vector<RowSpan> rows_;
   std::vector<SpanRow> spanRows_;  // one triangle's rows as it is drawn
   std::vector<uint32_t> open_;     // which of its rows have a pixel to draw
   int width_ = 0;                  // the target's width

@@ -100,29 +100,40 @@ struct Edge {
   int64_t quotient = 0, remainder = 0, divisor = 1, stepQuotient = 0, stepRemainder = 0;
   int64_t c0 = 0, step = 0;  // c0 itself, for a horizontal edge
 
-  // Narrows the columns of each row from the first one to the edge's inner side. An edge is
-  // walked over all rows at once, so that its walk stays in registers; the narrowings of
-  // the three edges commute, and a row emptied stays empty.
-  void Bound(ColumnRange* columns, size_t rows) const {
-    int64_t q = quotient, r = remainder, c = c0;
-    auto next = [&] {
-      q += stepQuotient;
-      r += stepRemainder;
-      const bool carry = r >= divisor;
-      r -= carry ? divisor : 0;
-      q += carry;
-    };
+  // Narrows the current row's columns to the edge's inner side, then steps to the next row;
+  // no branch but on the edge's direction, which is the same on every row.
+  void Bound(int64_t* left, int64_t* right) {
     if (dy > 0) {
-      for (size_t i = 0; i < rows; ++i, next()) columns[i].right = std::min(columns[i].right, q);
+      *right = std::min(*right, quotient);
     } else if (dy < 0) {
-      for (size_t i = 0; i < rows; ++i, next()) columns[i].left = std::max(columns[i].left, -q);
+      *left = std::max(*left, -quotient);
     } else {
-      for (size_t i = 0; i < rows; ++i, c += step) {
-        if (c < 0) columns[i].left = std::numeric_limits<int64_t>::max();
-      }
+      *left = c0 < 0 ? std::numeric_limits<int64_t>::max() : *left;
     }
+    c0 += step;
+    quotient += stepQuotient;
+    remainder += stepRemainder;
+    const bool carry = remainder >= divisor;
+    remainder -= carry ? divisor : 0;
+    quotient += carry;
   }
 };
+
+// The rows of the box the three edges leave pixels in, into rows (room for every row of
+// the box); returns how many. The edges are copies, so that their walks stay in registers.
+size_t WalkRows(Edge a, Edge b, Edge c, const Box& box, RowSpan* rows) {
+  size_t count = 0;
+  for (int64_t py = box.rowFirst; py <= box.rowLast; ++py) {
+    int64_t left = box.colFirst, right = box.colLast;
+    a.Bound(&left, &right);
+    b.Bound(&left, &right);
+    c.Bound(&left, &right);
+    rows[count] = {static_cast<int32_t>(py), static_cast<int32_t>(left),
+                   static_cast<int32_t>(right - left + 1)};
+    count += left <= right;
+  }
+  return count;
+}
 
 // The edge from a to b, at the first row.
 Edge SetUpEdge(const ScreenVertex& a, const ScreenVertex& b, int64_t rowFirst) {
@@ -196,32 +207,32 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* const v[3], int64_t area2)
   // The general path reads and writes the buffers pixel by pixel: what is held goes first.
   if (!batched) d.run.Draw();
   if (box.rowFirst > box.rowLast) return;
-  std::vector<ColumnRange>& columns = d.columns;
-  columns.assign(static_cast<size_t>(box.rowLast - box.rowFirst + 1), {box.colFirst, box.colLast});
-  for (const Edge& e : edges) e.Bound(columns.data(), columns.size());
+  std::vector<RowSpan>& rowSpans = d.rowSpans;
+  const size_t boxRows = static_cast<size_t>(box.rowLast - box.rowFirst + 1);
+  if (rowSpans.size() < boxRows) rowSpans.resize(boxRows);
+  const size_t rowCount = WalkRows(edges[0], edges[1], edges[2], box, rowSpans.data());
+  auto indexOf = [&](const RowSpan& row) {
+    return static_cast<size_t>(row.y) * d.width + static_cast<size_t>(row.left);
+  };
   if (!batched) {
-    for (int64_t py = box.rowFirst; py <= box.rowLast; ++py) {
-      const auto [left, right] = columns[static_cast<size_t>(py - box.rowFirst)];
-      if (left > right) continue;
-      const double ry = static_cast<double>(py) - v[0]->fy;
-      const double lx = static_cast<double>(left) - v[0]->fx;
-      const size_t index = static_cast<size_t>(py) * d.width + static_cast<size_t>(left);
-      ShadeRow(shader, planes, index, right - left + 1, lx, ry);
+    for (size_t i = 0; i < rowCount; ++i) {
+      const RowSpan& row = rowSpans[i];
+      const double ry = static_cast<double>(row.y) - v[0]->fy;
+      const double lx = static_cast<double>(row.left) - v[0]->fx;
+      ShadeRow(shader, planes, indexOf(row), row.count, lx, ry);
     }
     return;
   }
   const RowStarts starts = shader.Starts(planes.base, planes.ddx, planes.ddy, v[0]->fx, v[0]->fy);
   if (Settings().holdOpaqueRuns && OpaqueRun::Takes(spans)) {
-    d.run.Add(spans, starts, box.rowFirst, columns.data(), columns.size(), d.width, d.texture);
+    d.run.Add(spans, starts, rowSpans.data(), rowCount, d.width, d.texture);
     return;
   }
   std::vector<SpanRow>& rows = d.rows;
   rows.clear();
-  for (int64_t py = box.rowFirst; py <= box.rowLast; ++py) {
-    const auto [left, right] = columns[static_cast<size_t>(py - box.rowFirst)];
-    if (left > right) continue;
-    const size_t index = static_cast<size_t>(py) * d.width + static_cast<size_t>(left);
-    rows.push_back(starts.Row(index, right - left + 1, left, py));
+  for (size_t i = 0; i < rowCount; ++i) {
+    const RowSpan& row = rowSpans[i];
+    rows.push_back(starts.Row(indexOf(row), row.count, row.left, row.y));
   }
   if (rows.empty()) return;
   d.run.Draw();

@@ -74,9 +74,9 @@ struct SpanRow {
   int64_t s = 0, t = 0;  // 32.32 fixed point
 };
 
-// The columns a triangle covers in one row; empty when left > right.
-struct ColumnRange {
-  int64_t left, right;
+// The pixels a triangle covers in one row of the target: count of them from column left.
+struct RowSpan {
+  int32_t y, left, count;
 };
 
 // Where the rows of one triangle start in its texture: the planes of u and v over the
