@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/gfx3d/pixel_rules.h"
 #include "platform/gfx3d/sampling.h"
@@ -96,6 +95,10 @@ Box ScreenBox(const DeviceState& d, const ScreenVertex* const v[3]) {
 // floor(c0 / (256 |dy|)), with c0 the value at px = 0: it grows by 256 dx a row, and is
 // walked as quotient and remainder so that no row needs a division.
 struct Edge {
+  // A left column past every right one, far enough from the limits of int64_t that a row's
+  // width (right - left + 1) can still be taken.
+  static constexpr int64_t kEmptied = int64_t{1} << 62;
+
   int64_t dy = 0;
   int64_t quotient = 0, remainder = 0, divisor = 1, stepQuotient = 0, stepRemainder = 0;
   int64_t c0 = 0, step = 0;  // c0 itself, for a horizontal edge
@@ -108,7 +111,7 @@ struct Edge {
     } else if (dy < 0) {
       *left = std::max(*left, -quotient);
     } else {
-      *left = c0 < 0 ? std::numeric_limits<int64_t>::max() : *left;
+      *left = c0 < 0 ? kEmptied : *left;
     }
     c0 += step;
     quotient += stepQuotient;
