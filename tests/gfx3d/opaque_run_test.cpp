@@ -1,7 +1,8 @@
 // Runs of opaque layers are held back and drawn last first. Random scenes mix what can be
 // held with everything that must draw what is held first (blended and filtered layers,
-// depth tests, lines, clears, textures rewritten mid-scene, the back buffer read) and must
-// give the pixels of drawing every triangle as it comes, at every point they are read.
+// depth tests, lines, clears of either buffer or both, textures rewritten mid-scene, the
+// back buffer read) and must give the pixels of drawing every triangle as it comes, at
+// every point they are read.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,8 +44,10 @@ class Scene {
       } else if (what < 87) {
         seen.push_back(Pixels());
       } else if (what < 91) {
-        device_->Clear(Below(2) == 0 ? gfx3d::kClearTarget : gfx3d::kClearZBuffer,
-                       static_cast<uint32_t>(random_()), Below(2) == 0 ? 1.0f : 0.5f, 0);
+        const uint32_t flags[] = {gfx3d::kClearTarget, gfx3d::kClearZBuffer,
+                                  gfx3d::kClearTarget | gfx3d::kClearZBuffer};
+        device_->Clear(flags[Below(3)], static_cast<uint32_t>(random_()),
+                       Below(2) == 0 ? 1.0f : 0.5f, 0);
       } else {
         Layer();
         Layer();
