@@ -256,6 +256,11 @@ int main(int argc, char** argv) {
       "(differing: of %d pixels, those with any colour channel apart; beyond 1: more\n"
       "than rounding apart; largest: the largest channel difference, 0..255)\n",
       kWidth * kHeight);
+  // The fastest frames' ratio as well: the machine's load falls harder on a short frame
+  // than on a long one, and the minimums show the two with the least of it.
+  std::printf("ratio of the minimums: %d %% %.3f, %d %% %.3f\n", results[0].percent,
+              results[0].oursMin / results[0].glMin, results[1].percent,
+              results[1].oursMin / results[1].glMin);
   for (const ZoomResult& z : results) {
     std::printf("ratio %d %.3f\n", z.percent, z.oursMedian / z.glMedian);
   }
