@@ -95,25 +95,17 @@ Box ScreenBox(const DeviceState& d, const ScreenVertex* const v[3]) {
 // floor(c0 / (256 |dy|)), with c0 the value at px = 0: it grows by 256 dx a row, and is
 // walked as quotient and remainder so that no row needs a division.
 struct Edge {
-  // A left column past every right one, far enough from the limits of int64_t that a row's
-  // width (right - left + 1) can still be taken.
-  static constexpr int64_t kEmptied = int64_t{1} << 62;
-
   int64_t dy = 0;
   int64_t quotient = 0, remainder = 0, divisor = 1, stepQuotient = 0, stepRemainder = 0;
   int64_t c0 = 0, step = 0;  // c0 itself, for a horizontal edge
+};
 
-  // Narrows the current row's columns to the edge's inner side, then steps to the next row;
-  // no branch but on the edge's direction, which is the same on every row.
-  void Bound(int64_t* left, int64_t* right) {
-    if (dy > 0) {
-      *right = std::min(*right, quotient);
-    } else if (dy < 0) {
-      *left = std::max(*left, -quotient);
-    } else {
-      *left = c0 < 0 ? kEmptied : *left;
-    }
-    c0 += step;
+// A sloped edge walked down the rows: the column it bounds each row at, kept as quotient
+// and remainder.
+struct EdgeWalk {
+  int64_t quotient, remainder, divisor, stepQuotient, stepRemainder;
+
+  void Next() {
     quotient += stepQuotient;
     remainder += stepRemainder;
     const bool carry = remainder >= divisor;
@@ -122,20 +114,72 @@ struct Edge {
   }
 };
 
-// The rows of the box the three edges leave pixels in, into rows (room for every row of
-// the box); returns how many. The edges are copies, so that their walks stay in registers.
-size_t WalkRows(Edge a, Edge b, Edge c, const Box& box, RowSpan* rows) {
+// The rows from first to last of the box, bounded by kLefts edges on the left and kRights on
+// the right (or by lefts and rights of those sizes when they are 0), into rows; returns how
+// many have pixels. The walks are copies, so that they stay in registers.
+template <int kLefts, int kRights>
+size_t WalkSloped(const EdgeWalk* lefts, int leftCount, const EdgeWalk* rights, int rightCount,
+                  const Box& box, int64_t first, int64_t last, RowSpan* rows) {
+  const int nLefts = kLefts != 0 ? kLefts : leftCount,
+            nRights = kRights != 0 ? kRights : rightCount;
+  EdgeWalk l[3], r[3];
+  for (int i = 0; i < nLefts; ++i) l[i] = lefts[i];
+  for (int i = 0; i < nRights; ++i) r[i] = rights[i];
   size_t count = 0;
-  for (int64_t py = box.rowFirst; py <= box.rowLast; ++py) {
+  for (int64_t py = box.rowFirst; py <= last; ++py) {
     int64_t left = box.colFirst, right = box.colLast;
-    a.Bound(&left, &right);
-    b.Bound(&left, &right);
-    c.Bound(&left, &right);
+    for (int i = 0; i < nLefts; ++i) {
+      left = std::max(left, -l[i].quotient);
+      l[i].Next();
+    }
+    for (int i = 0; i < nRights; ++i) {
+      right = std::min(right, r[i].quotient);
+      r[i].Next();
+    }
     rows[count] = {static_cast<int32_t>(py), static_cast<int32_t>(left),
                    static_cast<int32_t>(right - left + 1)};
-    count += left <= right;
+    count += (left <= right) & (py >= first);
   }
   return count;
+}
+
+// The rows of the box the three edges leave pixels in, into rows (room for every row of
+// the box); returns how many. A horizontal edge keeps the rows on one side of it, a run at
+// one end of the box, so it trims the box's rows; the sloped ones bound each row's columns.
+size_t WalkRows(const Edge (&edges)[3], const Box& box, RowSpan* rows) {
+  int64_t first = box.rowFirst, last = box.rowLast;
+  EdgeWalk lefts[3], rights[3];
+  int leftCount = 0, rightCount = 0;
+  for (const Edge& e : edges) {
+    if (e.dy != 0) {
+      const EdgeWalk walk{e.quotient, e.remainder, e.divisor, e.stepQuotient, e.stepRemainder};
+      if (e.dy > 0) {
+        rights[rightCount++] = walk;
+      } else {
+        lefts[leftCount++] = walk;
+      }
+      continue;
+    }
+    // Row k of the box lies inside where c0 + k step >= 0.
+    if (e.step > 0) {
+      if (e.c0 < 0) first = std::max(first, box.rowFirst + CeilDiv(-e.c0, e.step));
+    } else if (e.c0 < 0) {
+      return 0;
+    } else if (e.step < 0) {
+      last = std::min(last, box.rowFirst + FloorDiv(e.c0, -e.step));
+    }
+  }
+  if (first > last) return 0;
+  if (leftCount == 1 && rightCount == 2) {
+    return WalkSloped<1, 2>(lefts, 1, rights, 2, box, first, last, rows);
+  }
+  if (leftCount == 2 && rightCount == 1) {
+    return WalkSloped<2, 1>(lefts, 2, rights, 1, box, first, last, rows);
+  }
+  if (leftCount == 1 && rightCount == 1) {
+    return WalkSloped<1, 1>(lefts, 1, rights, 1, box, first, last, rows);
+  }
+  return WalkSloped<0, 0>(lefts, leftCount, rights, rightCount, box, first, last, rows);
 }
 
 // The edge from a to b, at the first row.
@@ -213,7 +257,7 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* const v[3], int64_t area2)
   std::vector<RowSpan>& rowSpans = d.rowSpans;
   const size_t boxRows = static_cast<size_t>(box.rowLast - box.rowFirst + 1);
   if (rowSpans.size() < boxRows) rowSpans.resize(boxRows);
-  const size_t rowCount = WalkRows(edges[0], edges[1], edges[2], box, rowSpans.data());
+  const size_t rowCount = WalkRows(edges, box, rowSpans.data());
   auto indexOf = [&](const RowSpan& row) {
     return static_cast<size_t>(row.y) * d.width + static_cast<size_t>(row.left);
   };
