@@ -66,6 +66,21 @@ void ReferenceRow(const TexturedSpans& span, const SpanRow& row) {
   }
 }
 
+// Rows over texels of 2^widthShift x 2^heightShift; everything else as a record starts.
+TexturedSpans OverTexels(const std::vector<uint32_t>& texels, int widthShift, int heightShift) {
+  TexturedSpans span;
+  span.texels = texels.data();
+  span.widthShift = widthShift;
+  span.maskX = (int64_t{1} << widthShift) - 1;
+  span.maskY = (int64_t{1} << heightShift) - 1;
+  return span;
+}
+
+// A texel step a pixel anywhere in the loops' range, -4 to 4 texels.
+int64_t AnyStep(std::mt19937& random) {
+  return static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+}
+
 TEST(SpansTest, FastLoopsGiveTheReferencePixels) {
   std::mt19937 random(20261220);
   auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
@@ -106,9 +121,7 @@ TEST(SpansTest, FastLoopsGiveTheReferencePixels) {
     };
     auto step = [&] {
       const int64_t steps[] = {int64_t{1} << 32, -(int64_t{1} << 32), 0, int64_t{1} << 31};
-      return below(2) == 0
-                 ? steps[below(4)]
-                 : static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+      return below(2) == 0 ? steps[below(4)] : AnyStep(random);
     };
     for (SpanRow& row : rows) {
       row.s = coordinate(width);
@@ -160,13 +173,9 @@ TEST(SpansTest, EveryInstructionSetGivesTheReferencePixels) {
       for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
       std::vector<uint16_t> depths(background.size());
       for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
-      TexturedSpans span;
-      span.texels = texels.data();
-      span.widthShift = widthShift;
-      span.maskX = (int64_t{1} << widthShift) - 1;
-      span.maskY = (int64_t{1} << heightShift) - 1;
-      span.ds = static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
-      span.dt = static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+      TexturedSpans span = OverTexels(texels, widthShift, heightShift);
+      span.ds = AnyStep(random);
+      span.dt = AnyStep(random);
       span.bilinear = below(2) == 0;
       span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
       span.blend = below(2) == 0;
@@ -218,15 +227,9 @@ TEST(SpansTest, LastPixelsOfARowAsOneGroupKeepThePixelsPastIt) {
       for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
       std::vector<uint16_t> depths(background.size());
       for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
-      TexturedSpans span;
-      span.texels = texels.data();
-      span.widthShift = widthShift;
-      span.maskX = (int64_t{1} << widthShift) - 1;
-      span.maskY = (int64_t{1} << heightShift) - 1;
-      span.ds = static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
-      span.dt = below(2) == 0
-                    ? 0
-                    : static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+      TexturedSpans span = OverTexels(texels, widthShift, heightShift);
+      span.ds = AnyStep(random);
+      span.dt = below(2) == 0 ? 0 : AnyStep(random);
       span.bilinear = below(3) == 0;
       span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
       span.blend = below(3) != 0;
@@ -290,13 +293,9 @@ TEST(SpansTest, CoveredPixelsAreLeftAndTheWrittenOnesMarked) {
         for (size_t k = 0; k < run && i < size; ++k) cover[i++] = value;
       }
 
-      TexturedSpans span;
-      span.texels = texels.data();
-      span.widthShift = widthShift;
-      span.maskX = (int64_t{1} << widthShift) - 1;
-      span.maskY = (int64_t{1} << heightShift) - 1;
-      span.ds = static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
-      span.dt = static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
+      TexturedSpans span = OverTexels(texels, widthShift, heightShift);
+      span.ds = AnyStep(random);
+      span.dt = AnyStep(random);
       span.blend = below(3) != 0;
       span.cutout = true;
       span.bilinear = !span.blend && below(3) == 0;  // opaque writes may filter
