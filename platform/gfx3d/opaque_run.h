@@ -35,7 +35,6 @@ class OpaqueRun {
            size_t rowCount, int width, const std::shared_ptr<TextureData>& texture);
   // Draws what is held, last first, and holds nothing after.
   void Draw();
-  bool Empty() const { return held_.empty(); }
 
  private:
   struct Held {

@@ -61,8 +61,7 @@ void Shader::FlatSpan(size_t index, int64_t count, const double* attr, const dou
   }
   int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
   if (stepped) {
-    const double none[3] = {};
-    const SpanRow first = Starts(none, none, none, 0, 0).At(index, count, attr[1], attr[2]);
+    const SpanRow first = TextureStarts().At(index, count, attr[1], attr[2]);
     sf = first.s;
     tf = first.t;
     dsf = static_cast<int64_t>(ds * kFixedOne);

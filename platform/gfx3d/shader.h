@@ -80,17 +80,22 @@ struct Shader {
   bool PrepareRows(const TexturePoint corners[3], const double* base, const double* ddx,
                    const double* ddy, uint32_t diffuse, TexturedSpans* spans) const;
 
-  // Where the fast loops' rows start for the texture, given the planes of u and v (the
-  // value at the first vertex, at origin, and the change a pixel along x and y).
-  RowStarts Starts(const double* base, const double* ddx, const double* ddy, double originX,
-                   double originY) const {
+  // Where the fast loops' rows start in the texture, from texture coordinates (At).
+  RowStarts TextureStarts() const {
     RowStarts r;
-    r.uBase = base[1], r.uDx = ddx[1], r.uDy = ddy[1];
-    r.vBase = base[2], r.vDx = ddx[2], r.vDy = ddy[2];
-    r.originX = originX, r.originY = originY;
     r.width = static_cast<double>(sampler.width), r.height = static_cast<double>(sampler.height);
     r.inverseWidth = sampler.inverseWidth, r.inverseHeight = sampler.inverseHeight;
     r.bilinear = sampler.linear;
+    return r;
+  }
+  // The same from pixels (Row), given the planes of u and v: the value at the first vertex,
+  // at origin, and the change a pixel along x and y.
+  RowStarts Starts(const double* base, const double* ddx, const double* ddy, double originX,
+                   double originY) const {
+    RowStarts r = TextureStarts();
+    r.uBase = base[1], r.uDx = ddx[1], r.uDy = ddy[1];
+    r.vBase = base[2], r.vDx = ddx[2], r.vDy = ddy[2];
+    r.originX = originX, r.originY = originY;
     return r;
   }
 
