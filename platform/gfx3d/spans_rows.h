@@ -142,6 +142,7 @@ bool All(PixelMask m) {
   for (int i = 0; i < kGroup / 2; ++i) all &= halves[i];
   return all == -1;
 }
+
 // A group's cover bytes (0 or 0xFF a pixel) as a mask of its pixels, and back.
 using CoverWord = std::conditional_t<kGroup == 8, uint64_t, uint32_t>;
 PixelMask CoverLanes(const uint8_t* cover) {
@@ -190,7 +191,8 @@ uint32_t FourOpen(const uint8_t* cover) {
 #endif
 }
 
-// The same for groups whole groups (at most 64) from cover on.
+// A bit for each whole group from cover on, as many groups as given (at most 64): set where
+// the group has a pixel that is not covered.
 uint64_t OpenGroups(const uint8_t* cover, int64_t groups) {
   uint64_t open = 0;
   int64_t g = 0;
@@ -200,6 +202,7 @@ uint64_t OpenGroups(const uint8_t* cover, int64_t groups) {
   }
   return open;
 }
+
 bool None(DepthMask m) {
   uint64_t words[sizeof m / 8];
   __builtin_memcpy(words, &m, sizeof m);
