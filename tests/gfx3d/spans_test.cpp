@@ -81,6 +81,27 @@ int64_t AnyStep(std::mt19937& random) {
   return static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
 }
 
+// One row drawn over copies of the same buffers by the loops of one instruction set and by
+// the reference; ran is false (and nothing drawn) when the CPU lacks the instruction set.
+struct OneRow {
+  bool ran = false;
+  std::vector<uint32_t> expected, actual;
+  std::vector<uint16_t> expectedDepths, actualDepths;
+};
+OneRow DrawOneRow(gfx3d::SpanIsa isa, TexturedSpans span, const SpanRow& row,
+                  const std::vector<uint32_t>& background, const std::vector<uint16_t>& depths,
+                  bool depthTested) {
+  OneRow r{false, background, background, depths, depths};
+  TexturedSpans reference = span;
+  reference.colour = r.expected.data();
+  reference.depth = depthTested ? r.expectedDepths.data() : nullptr;
+  span.colour = r.actual.data();
+  span.depth = depthTested ? r.actualDepths.data() : nullptr;
+  ReferenceRow(reference, row);
+  r.ran = gfx3d::DrawTexturedSpansWith(isa, span, &row, 1);
+  return r;
+}
+
 TEST(SpansTest, FastLoopsGiveTheReferencePixels) {
   std::mt19937 random(20261220);
   auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
@@ -184,19 +205,10 @@ TEST(SpansTest, EveryInstructionSetGivesTheReferencePixels) {
       span.depthWrite = below(2) == 0;
       span.depthPasses = below(4) == 0;
       const bool depthTested = below(2) == 0;
-      std::vector<uint32_t> expected = background, actual = background;
-      std::vector<uint16_t> expectedDepths = depths, actualDepths = depths;
-      TexturedSpans reference = span;
-      reference.colour = expected.data();
-      reference.depth = depthTested ? expectedDepths.data() : nullptr;
-      span.colour = actual.data();
-      span.depth = depthTested ? actualDepths.data() : nullptr;
-      ReferenceRow(reference, row);
-      if (!gfx3d::DrawTexturedSpansWith(isa, span, &row, 1)) {
-        GTEST_SKIP() << "the CPU lacks the instruction set";
-      }
-      ASSERT_EQ(actual, expected) << "round " << round;
-      ASSERT_EQ(actualDepths, expectedDepths) << "round " << round;
+      const OneRow drawn = DrawOneRow(isa, span, row, background, depths, depthTested);
+      if (!drawn.ran) GTEST_SKIP() << "the CPU lacks the instruction set";
+      ASSERT_EQ(drawn.actual, drawn.expected) << "round " << round;
+      ASSERT_EQ(drawn.actualDepths, drawn.expectedDepths) << "round " << round;
     }
   }
 }
@@ -239,19 +251,10 @@ TEST(SpansTest, LastPixelsOfARowAsOneGroupKeepThePixelsPastIt) {
       span.depthPasses = below(3) == 0;
       span.pixels = background.size();
       const bool depthTested = below(3) != 0;
-      std::vector<uint32_t> expected = background, actual = background;
-      std::vector<uint16_t> expectedDepths = depths, actualDepths = depths;
-      TexturedSpans reference = span;
-      reference.colour = expected.data();
-      reference.depth = depthTested ? expectedDepths.data() : nullptr;
-      span.colour = actual.data();
-      span.depth = depthTested ? actualDepths.data() : nullptr;
-      ReferenceRow(reference, row);
-      if (!gfx3d::DrawTexturedSpansWith(isa, span, &row, 1)) {
-        GTEST_SKIP() << "the CPU lacks the instruction set";
-      }
-      ASSERT_EQ(actual, expected) << "round " << round;
-      ASSERT_EQ(actualDepths, expectedDepths) << "round " << round;
+      const OneRow drawn = DrawOneRow(isa, span, row, background, depths, depthTested);
+      if (!drawn.ran) GTEST_SKIP() << "the CPU lacks the instruction set";
+      ASSERT_EQ(drawn.actual, drawn.expected) << "round " << round;
+      ASSERT_EQ(drawn.actualDepths, drawn.expectedDepths) << "round " << round;
     }
   }
 }
