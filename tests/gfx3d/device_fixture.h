@@ -9,6 +9,32 @@
 
 #include "platform/gfx3d/device.h"
 
+// A device of w x h pixels with the preview's states, or null (a test failure) when it cannot
+// be made; the transforms map vertex x, y straight to pixel coordinates, z to depth.
+inline std::unique_ptr<gfx3d::Device> MakePreviewDevice(gfx3d::System& system, int w, int h) {
+  gfx3d::PresentParameters params;
+  params.backBufferWidth = static_cast<uint32_t>(w);
+  params.backBufferHeight = static_cast<uint32_t>(h);
+  params.backBufferFormat = gfx3d::Format::X8R8G8B8;
+  params.enableAutoDepthStencil = true;
+  params.autoDepthStencilFormat = gfx3d::Format::D16;
+  std::unique_ptr<gfx3d::Device> device;
+  EXPECT_EQ(system.CreateDevice(nullptr, params, &device), gfx3d::Result::Ok);
+  if (device == nullptr) return nullptr;
+  using gfx3d::RenderState;
+  device->SetRenderState(RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None));
+  device->SetRenderState(RenderState::Lighting, 0);
+  device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  device->SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(gfx3d::Blend::SrcAlpha));
+  device->SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha));
+  device->SetTextureStageState(0, gfx3d::TextureStageState::MinFilter,
+                               static_cast<uint32_t>(gfx3d::Filter::Linear));
+  device->SetVertexShader(gfx3d::kVertexFormat);
+  device->SetTransform(gfx3d::TransformState::Projection,
+                       gfx3d::Scaling(2.0f / w, -2.0f / h, 1) * gfx3d::Translation(-1, 1, 0));
+  return device;
+}
+
 class DeviceTest : public ::testing::Test {
  protected:
   static constexpr uint32_t kBackground = 0xFF102030;
@@ -16,29 +42,11 @@ class DeviceTest : public ::testing::Test {
   void SetUp() override { gfx3d::Settings() = {}; }
   void TearDown() override { gfx3d::Settings() = {}; }
 
-  // A device of w x h pixels with the preview's states, cleared to kBackground; the
-  // transforms map vertex x, y straight to pixel coordinates, z to depth.
+  // A preview device of w x h pixels (MakePreviewDevice), cleared to kBackground.
   void MakeDevice(int w, int h) {
     ASSERT_EQ(gfx3d::System::Create(&system), gfx3d::Result::Ok);
-    gfx3d::PresentParameters params;
-    params.backBufferWidth = static_cast<uint32_t>(w);
-    params.backBufferHeight = static_cast<uint32_t>(h);
-    params.backBufferFormat = gfx3d::Format::X8R8G8B8;
-    params.enableAutoDepthStencil = true;
-    params.autoDepthStencilFormat = gfx3d::Format::D16;
-    ASSERT_EQ(system->CreateDevice(nullptr, params, &device), gfx3d::Result::Ok);
-    using gfx3d::RenderState;
-    device->SetRenderState(RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None));
-    device->SetRenderState(RenderState::Lighting, 0);
-    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device->SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(gfx3d::Blend::SrcAlpha));
-    device->SetRenderState(RenderState::DestBlend,
-                           static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha));
-    device->SetTextureStageState(0, gfx3d::TextureStageState::MinFilter,
-                                 static_cast<uint32_t>(gfx3d::Filter::Linear));
-    device->SetVertexShader(gfx3d::kVertexFormat);
-    device->SetTransform(gfx3d::TransformState::Projection,
-                         gfx3d::Scaling(2.0f / w, -2.0f / h, 1) * gfx3d::Translation(-1, 1, 0));
+    device = MakePreviewDevice(*system, w, h);
+    ASSERT_NE(device, nullptr);
     device->BeginScene();
     device->Clear(gfx3d::kClearTarget | gfx3d::kClearZBuffer, kBackground, 1.0f, 0);
   }

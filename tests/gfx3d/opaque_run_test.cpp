@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx3d/device.h"
+#include "tests/gfx3d/device_fixture.h"
 
 namespace {
 
@@ -67,24 +68,8 @@ class Scene {
 
   void MakeDevice() {
     ASSERT_EQ(gfx3d::System::Create(&system_), gfx3d::Result::Ok);
-    gfx3d::PresentParameters params;
-    params.backBufferWidth = kWidth;
-    params.backBufferHeight = kHeight;
-    params.backBufferFormat = gfx3d::Format::X8R8G8B8;
-    params.enableAutoDepthStencil = true;
-    params.autoDepthStencilFormat = gfx3d::Format::D16;
-    ASSERT_EQ(system_->CreateDevice(nullptr, params, &device_), gfx3d::Result::Ok);
-    device_->SetRenderState(RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None));
-    device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device_->SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(gfx3d::Blend::SrcAlpha));
-    device_->SetRenderState(RenderState::DestBlend,
-                            static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha));
-    device_->SetTextureStageState(0, gfx3d::TextureStageState::MinFilter,
-                                  static_cast<uint32_t>(gfx3d::Filter::Linear));
-    device_->SetVertexShader(gfx3d::kVertexFormat);
-    device_->SetTransform(
-        gfx3d::TransformState::Projection,
-        gfx3d::Scaling(2.0f / kWidth, -2.0f / kHeight, 1) * gfx3d::Translation(-1, 1, 0));
+    device_ = MakePreviewDevice(*system_, kWidth, kHeight);
+    ASSERT_NE(device_, nullptr);
   }
 
   // Cutout, opaque, translucent, and one of a size the fast loops do not take.
