@@ -11,8 +11,10 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "platform/qt/qt_host.h"
+#include "platform/program/desktop.h"
+#include "platform/program/system.h"
 #include "platform/script/script_driver.h"
 #include "platform/script/script_host.h"
 #include "platform/script/script_run.h"
@@ -23,16 +25,32 @@
 namespace ui {
 namespace {
 
-std::string ProgramName(int argc, char** argv) {
-  if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return "program";
-  const std::string path = argv[0];
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The program's file name without its folder, and without ".exe" where the system adds it.
+std::string ProgramName(const std::vector<std::string>& words) {
+  if (words.empty() || words[0].empty()) return "program";
+  const size_t slash = words[0].find_last_of("/\\");
+  std::string name = slash == std::string::npos ? words[0] : words[0].substr(slash + 1);
+  constexpr std::string_view kExe = ".exe";
+  if (name.size() > kExe.size()) {
+    std::string ending = name.substr(name.size() - kExe.size());
+    for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ending == kExe) name.resize(name.size() - kExe.size());
+  }
+  return name;
 }
 
+std::string HostWords() { return std::string("script|") + program::kDesktopHostName; }
+
 std::string UsageLine(const std::string& program, const ProgramInfo& info) {
-  return "Usage: " + program + (info.file ? " [FILE]" : "") +
-         " [--ui-script SCRIPT [--ui-host script|qt]] [--help] [--version]\n";
+  return "Usage: " + program + (info.file ? " [FILE]" : "") + " [--ui-script SCRIPT [--ui-host " +
+         HostWords() + "]] [--help] [--version]\n";
+}
+
+// An option's name padded to the column where its description starts.
+std::string OptionColumn(std::string name) {
+  constexpr size_t kColumn = 23;
+  name.append(name.size() + 1 < kColumn ? kColumn - name.size() : 1, ' ');
+  return name;
 }
 
 // Text broken into lines of at most 79 columns at blanks.
@@ -70,9 +88,12 @@ std::string HelpText(const std::string& program, const ProgramInfo& info) {
       "  --ui-script SCRIPT   run the program from a script of user actions and print a\n"
       "                       transcript of everything a user would see (\"-\" reads the\n"
       "                       script from standard input); the exit status is 2 when a\n"
-      "                       script line could not be carried out\n"
-      "  --ui-host script|qt  with --ui-script: run headless (script, the default) or drive\n"
-      "                       the desktop's widgets (qt)\n"
+      "                       script line could not be carried out\n";
+  text += OptionColumn("  --ui-host " + HostWords()) +
+          "with --ui-script: run headless (script, the default) or drive\n"
+          "                       the desktop's widgets (" +
+          program::kDesktopHostName + ")\n";
+  text +=
       "  --help               print this help and exit\n"
       "  --version            print the program's name and version and exit\n"
       "\n"
@@ -133,15 +154,18 @@ void WriteLine(const std::string& line) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, ProgramEntry entry, const ProgramInfo& info) {
-  const std::string program = ProgramName(argc, argv);
+  program::PrepareStandardStreams();
+  const std::vector<std::string> words = program::CommandLine(argc, argv);
+  const std::string program = ProgramName(words);
   std::optional<std::string> scriptName;
   std::optional<std::string> hostName;
   std::optional<std::string> file;
   bool help = false;
   bool version = false;
   bool options = true;  // until "--": everything after it is a file
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  const int count = static_cast<int>(words.size());
+  for (int i = 1; i < count; ++i) {
+    const std::string& arg = words[i];
     if (options && arg == "--") {
       options = false;
     } else if (!options || arg.empty() || arg[0] != '-') {
@@ -150,8 +174,8 @@ int RunProgram(int argc, char** argv, ProgramEntry entry, const ProgramInfo& inf
     } else if (arg == "--ui-script" || arg == "--ui-host") {
       std::optional<std::string>& value = arg == "--ui-script" ? scriptName : hostName;
       if (value) return Usage(program, info, arg + " given twice");
-      if (i + 1 >= argc) return Usage(program, info, arg + " needs a value");
-      value = argv[++i];
+      if (i + 1 >= count) return Usage(program, info, arg + " needs a value");
+      value = words[++i];
     } else if (arg == "--help") {
       help = true;
     } else if (arg == "--version") {
@@ -162,19 +186,21 @@ int RunProgram(int argc, char** argv, ProgramEntry entry, const ProgramInfo& inf
   }
   if (help) return Print(HelpText(program, info));
   if (version) return Print(program + " " + CELL_TOOLSET_VERSION + "\n");
-  if (hostName && *hostName != "script" && *hostName != "qt") {
+  const bool desktopHost = hostName && *hostName == program::kDesktopHostName;
+  if (hostName && *hostName != "script" && !desktopHost) {
     return Usage(program, info, "unknown host \"" + *hostName + "\"");
   }
   if (hostName && *hostName == "script" && !scriptName) {
     return Usage(program, info, "--ui-host script needs --ui-script SCRIPT");
   }
   const StartupFileScope startupFile(file);
-  // Qt sees the program's name only: every argument has been read here, and a file's name
-  // must not be taken for one of Qt's own options. Qt keeps the array for the process.
+  // The desktop host sees the program's name only: every argument has been read here, and a
+  // file's name must not be taken for one of Qt's own options. Qt keeps the array for the
+  // process.
   static char fallbackName[] = "program";
   static char* desktopArgv[] = {nullptr, nullptr};
   desktopArgv[0] = argc >= 1 && argv[0] != nullptr ? argv[0] : fallbackName;
-  if (!scriptName) return qtui::RunOnDesktop(1, desktopArgv, entry, nullptr);
+  if (!scriptName) return program::RunOnDesktop(1, desktopArgv, entry, nullptr);
 
   std::string error;
   const std::optional<std::string> script = ReadScript(*scriptName, error);
@@ -182,9 +208,9 @@ int RunProgram(int argc, char** argv, ProgramEntry entry, const ProgramInfo& inf
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return 2;
   }
-  if (hostName && *hostName == "qt") {
+  if (desktopHost) {
     return script::RunScripted(*script, WriteLine, [&](script::ScriptDriver& driver) {
-      return qtui::RunOnDesktop(1, desktopArgv, entry, &driver);
+      return program::RunOnDesktop(1, desktopArgv, entry, &driver);
     });
   }
   return script::RunScripted(*script, WriteLine, [entry](script::ScriptDriver& driver) {

@@ -1,0 +1,17 @@
+# Shared by the MinGW-w64 toolchain files: the POSIX-threads compilers of one target
+# triplet, programs run under Wine when the build or the tests execute them, and the C++
+# runtime linked in so that each .exe runs alone.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER ${CELL_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${CELL_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${CELL_MINGW_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${CELL_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Tests and test discovery run the executables through Wine, in the build's own prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine-run.sh)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Cross-builds the toolset for Windows with MinGW-w64 and runs its tests under Wine:
+#   scripts/build-windows.sh [--no-tests] [x86_64|i686 ...]
+# makes build-windows/ (64-bit) and build-windows-i686/ (32-bit), each with a private Wine
+# prefix made anew for the run, and stops that prefix's wineserver at the end. Installs what
+# is missing first, as scripts/test.sh does. The 32-bit tests run only where Wine's 32-bit
+# side is installed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" windows
+
+tests=1
+targets=()
+for arg in "$@"; do
+  case "$arg" in
+    --no-tests) tests=0 ;;
+    x86_64 | i686) targets+=("$arg") ;;
+    *) echo "usage: build-windows.sh [--no-tests] [x86_64|i686 ...]" >&2; exit 2 ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=(x86_64 i686)
+
+has_wine32() {
+  dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"
+}
+
+for target in "${targets[@]}"; do
+  if [ "$target" = x86_64 ]; then dir="$root/build-windows"; else dir="$root/build-windows-$target"; fi
+  echo "== Windows build ($target): $dir"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$target.cmake" >/dev/null
+  ninja -C "$dir"
+  [ "$tests" -eq 1 ] || continue
+  if [ "$target" = i686 ] && ! has_wine32; then
+    echo "build-windows: Wine's 32-bit side (wine32) is not installed: $target built, not run"
+    continue
+  fi
+  # A fresh prefix for every run, stopped however the tests end.
+  export WINEPREFIX="$dir/wineprefix"
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  trap 'WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
+  "$root/tests/windows/wine-run.sh" "$dir" cmd /c exit 0
+  status=0
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=$?
+  wineserver -k 2>/dev/null || true
+  trap - EXIT
+  [ "$status" -eq 0 ] || exit "$status"
+done
