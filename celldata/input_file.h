@@ -14,7 +14,7 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return handle_ != kNoHandle; }
   // True when all size bytes arrived.
   bool ReadFully(void* data, size_t size);
   // The bytes from the read position to the end of the file as it is now; 0 when that
@@ -24,5 +24,6 @@ class InputFile {
   std::FILE* ReleaseAsStream();
 
  private:
-  int fd_;
+  static constexpr intptr_t kNoHandle = -1;
+  intptr_t handle_;  // a descriptor, or a system handle (input_file_posix.cpp, _win32.cpp)
 };

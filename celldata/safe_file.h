@@ -1,9 +1,11 @@
 // Crash-safe replacement of a file. The new content goes to an unnamed file in the target's
 // folder, which is flushed to disk, given a hidden name beside the target (.NAME.XXXXXX) and
 // renamed over it: a process killed before that link leaves nothing behind. Where the file
-// system makes no unnamed files, the temporary file has its hidden name from the start.
-// Either way a successful save removes the leftovers of earlier saves of the same target
-// that were killed (see RemoveLeftovers in the source for what counts as one).
+// system makes no unnamed files, and on Windows, the temporary file has its hidden name from
+// the start (Windows then replaces the target with ReplaceFileW, keeping its attributes and
+// ACL, or moves a new one into place with MoveFileExW). Either way a successful save removes the
+// leftovers of earlier saves of the same target that were killed (see RemoveLeftovers in the source
+// for what counts as one).
 //
 // A target with more than one hard link, or one whose folder takes no new file, is instead
 // overwritten in place, since a rename would cut the other links or is impossible: the whole
@@ -12,10 +14,8 @@
 // Until Commit the target is untouched; a writer destroyed without Commit leaves nothing.
 #pragma once
 
-#include <sys/types.h>
-#include <time.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +28,7 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
   ~SafeFileWriter();
 
+  // Paths are the system's own; on Windows they are UTF-8, as everywhere in the program.
   // Prepares the save. False when the target cannot be written (it exists and is not
   // writable, it is a folder, or it is new and its folder takes no new files).
   bool Open(const std::string& target, Tail tail);
@@ -51,32 +52,41 @@ class SafeFileWriter {
  private:
   enum class Mode { None, Unnamed, Named, InPlace };
 
+  // What each system's implementation (safe_file_posix.cpp, safe_file_win32.cpp) keeps of
+  // the file between the calls, in types every system has.
+  struct SystemState {
+    static constexpr intptr_t kNoHandle = -1;
+    intptr_t handle = kNoHandle;  // the file written: a descriptor or a system handle
+    int64_t start = 0;            // when Open began, on the clock and in the units of file times
+    uint64_t owner = 0;           // the existing target's owner, where files have one
+    uint32_t attributes = 0;      // the existing target's attributes, where files have them
+  };
+
   bool OpenInPlace();
   bool CommitInPlace();
-  bool LinkUnnamed();
   void Discard();
 
   Mode mode_ = Mode::None;
   std::string target_;
   std::string temporary_;  // the hidden name, once there is one
-  int fd_ = -1;
+  SystemState system_;
   Tail tail_ = Tail::Discard;
   size_t stored_ = 0;
   bool durable_ = true;
   std::vector<char> image_;  // in place: the image until Commit
-  timespec start_{};         // when Open began, on the clock of file times
-  uid_t ownerUid_ = 0;       // the existing target's owner
 };
 
 // The steps of a save, for tests that stop a save part way or make one step fail.
+// Windows makes no unnamed files, so there a save has no CreateUnnamed and no Link step.
 enum class SafeFileStep {
   CreateUnnamed,  // the unnamed file in the folder
   CreateNamed,    // the named temporary file (where no unnamed one could be made)
   SyncFile,       // the whole content written, before its flush to disk
   Link,           // the flushed unnamed file gets its hidden name
   Rename,         // the temporary file replaces the target
-  SyncFolder,     // the folder's flush after the rename
+  SyncFolder,     // the confirmation that the rename reached the disk
 };
-// Called before each step: 0 lets the step run, an error number makes it fail as its system
-// call would with that error. Null in the programs.
+// Called before each step: 0 lets the step run, an error number (errno on POSIX, a system
+// error code on Windows) makes it fail as its system call would with that error. Null in the
+// programs.
 extern int (*safeFileStepHook)(SafeFileStep step);
