@@ -1,87 +1,92 @@
 #include "platform/text/cp932.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace text {
 namespace {
 
-constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
-
-// One iconv conversion descriptor, closed with its owner.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (Valid()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts as much of in as it can, appending to out and advancing in. Returns 0 when all
-  // of in was converted, otherwise the errno that stopped it (EILSEQ, EINVAL); the
-  // descriptor is back in its initial state either way.
-  int Convert(std::string_view& in, std::string& out) {
-    char buffer[1024];
-    int result = 0;
-    while (!in.empty()) {
-      char* source = const_cast<char*>(in.data());
-      size_t sourceLeft = in.size();
-      char* target = buffer;
-      size_t targetLeft = sizeof buffer;
-      size_t done = iconv(cd_, &source, &sourceLeft, &target, &targetLeft);
-      out.append(buffer, static_cast<size_t>(target - buffer));
-      in.remove_prefix(in.size() - sourceLeft);
-      if (done != static_cast<size_t>(-1)) continue;
-      if (errno == E2BIG) continue;
-      result = errno == 0 ? EILSEQ : errno;
-      break;
-    }
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    return result;
-  }
-
- private:
-  iconv_t cd_;
+// The codec is one set of tables, made from glibc's CP932 converter (make_cp932_table.py),
+// so that every system stores and shows the same bytes as the same text.
+struct EncodeEntry {
+  uint16_t codePoint;
+  uint16_t code;  // a single byte below 0x100, else lead byte << 8 | trail byte
 };
 
-// The converters live as long as the thread; each call resets them to the initial state.
-Converter& Decoder() {
-  thread_local Converter converter("UTF-8", "CP932");
-  return converter;
-}
+struct CodePointRange {
+  uint32_t first, last;
+};
 
-Converter& Encoder() {
-  thread_local Converter converter("CP932", "UTF-8");
-  return converter;
-}
+#include "platform/text/cp932_table.inc"
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr unsigned kFirstTrail = 0x40, kLastTrail = 0xFC;
+constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
 
 bool IsTrailByte(unsigned char byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
+// kBlockStart[b]: the index of the first entry of kEncode at or after code point b << 8; the
+// entries of block b end at kBlockStart[b + 1].
+constexpr auto kBlockStart = [] {
+  std::array<uint16_t, 257> starts{};
+  size_t entry = 0;
+  for (uint32_t block = 0; block <= 256; ++block) {
+    while (entry < std::size(kEncode) && kEncode[entry].codePoint >> 8 < block) ++entry;
+    starts[block] = static_cast<uint16_t>(entry);
+  }
+  return starts;
+}();
+static_assert(std::size(kEncode) < 0x10000);
+// The look-up needs sorted, distinct keys; EncodeCp932 sizes its buffer by an ASCII
+// character having a single-byte code.
+static_assert([] {
+  for (size_t i = 0; i < std::size(kEncode); ++i) {
+    if (i > 0 && kEncode[i - 1].codePoint >= kEncode[i].codePoint) return false;
+    if (kEncode[i].codePoint < 0x80 && kEncode[i].code > 0xFF) return false;
+  }
+  return true;
+}());
+
+// Writes the UTF-8 form of a BMP code point at out; returns the end.
+char* PutUtf8(uint16_t codePoint, char* out) {
+  if (codePoint < 0x80) {
+    *out++ = static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    *out++ = static_cast<char>(0xC0 | codePoint >> 6);
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xE0 | codePoint >> 12);
+    *out++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+  return out;
+}
+
 // The length of the well-formed UTF-8 sequence at the start of text, or 0 when it is not
 // well formed. *bad receives the length of its maximal ill-formed subpart then (at least 1),
-// the unit that is replaced by one '?'.
-size_t Utf8SequenceLength(std::string_view text, size_t* bad) {
+// the unit that is replaced by one '?'. *codePoint receives the scalar value otherwise.
+size_t Utf8SequenceLength(std::string_view text, size_t* bad, uint32_t* codePoint) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char first = byte(0);
   *bad = 1;
+  *codePoint = first;
   if (first < 0x80) return 1;
   size_t length;
   unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
   if (first >= 0xC2 && first <= 0xDF) {
     length = 2;
+    *codePoint = first & 0x1F;
   } else if (first >= 0xE0 && first <= 0xEF) {
     length = 3;
+    *codePoint = first & 0x0F;
     if (first == 0xE0) low = 0xA0;   // no overlong forms
     if (first == 0xED) high = 0x9F;  // no surrogates
   } else if (first >= 0xF0 && first <= 0xF4) {
     length = 4;
+    *codePoint = first & 0x07;
     if (first == 0xF0) low = 0x90;
     if (first == 0xF4) high = 0x8F;  // nothing past U+10FFFF
   } else {
@@ -92,9 +97,40 @@ size_t Utf8SequenceLength(std::string_view text, size_t* bad) {
     const unsigned char next = byte(i);
     const bool fits = i == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
     if (!fits) return 0;
+    *codePoint = *codePoint << 6 | (next & 0x3F);
     *bad = i + 1;
   }
   return length;
+}
+
+// Writes the code page 932 form of a scalar value at out and returns the end: its code,
+// nothing for a code point glibc leaves out, '?' when it has no form.
+char* PutCp932(uint32_t codePoint, char* out) {
+  if (codePoint > 0xFFFF) {
+    for (const CodePointRange& range : kDropped) {
+      if (codePoint >= range.first && codePoint <= range.last) return out;
+    }
+    *out++ = '?';
+    return out;
+  }
+  // The keys are sorted and distinct, so an entry at the code point's own index is its entry
+  // (the ASCII range, when the table starts with it); the rest are searched within their
+  // block of 256 code points.
+  const EncodeEntry* entry = codePoint < std::size(kEncode) ? &kEncode[codePoint] : nullptr;
+  if (entry == nullptr || entry->codePoint != codePoint) {
+    const EncodeEntry* begin = kEncode + kBlockStart[codePoint >> 8];
+    const EncodeEntry* end = kEncode + kBlockStart[(codePoint >> 8) + 1];
+    entry = std::lower_bound(begin, end, codePoint, [](const EncodeEntry& e, uint32_t value) {
+      return e.codePoint < value;
+    });
+    if (entry == end || entry->codePoint != codePoint) {
+      *out++ = '?';
+      return out;
+    }
+  }
+  if (entry->code > 0xFF) *out++ = static_cast<char>(entry->code >> 8);
+  *out++ = static_cast<char>(entry->code & 0xFF);
+  return out;
 }
 
 }  // namespace
@@ -119,51 +155,59 @@ std::string DecodeCp932(std::string_view bytes) {
   const size_t end = bytes.find('\0');
   if (end != std::string_view::npos) bytes = bytes.substr(0, end);
 
-  std::string out;
-  out.reserve(bytes.size() * 3 / 2);
-  Converter& decoder = Decoder();
-  while (!bytes.empty()) {
-    int error = decoder.Valid() ? decoder.Convert(bytes, out) : EILSEQ;
-    if (error == 0) break;
-    // Stopped at a byte that is no character: a lead byte with a byte that can follow it is
-    // one unknown character, anything else one unknown byte.
-    out += kReplacementUtf8;
-    const unsigned char first = static_cast<unsigned char>(bytes[0]);
-    const bool pair = IsCp932LeadByte(first) && bytes.size() >= 2 &&
-                      IsTrailByte(static_cast<unsigned char>(bytes[1]));
-    bytes.remove_prefix(pair ? 2 : 1);
+  // Every byte gives at most three bytes of UTF-8 (a BMP character or U+FFFD).
+  std::string out(bytes.size() * 3, '\0');
+  char* put = out.data();
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char first = byte(i);
+    uint16_t codePoint = kSingle[first];
+    if (codePoint != kNone) {
+      put = PutUtf8(codePoint, put);
+      ++i;
+      continue;
+    }
+    const bool hasNext = i + 1 < bytes.size();
+    const unsigned char second = hasNext ? byte(i + 1) : 0;
+    if (hasNext && second >= kFirstTrail && second <= kLastTrail) {
+      codePoint = kRows[kRowOf[first]][second - kFirstTrail];
+    }
+    if (codePoint != kNone) {
+      put = PutUtf8(codePoint, put);
+      i += 2;
+      continue;
+    }
+    // No character: a lead byte with a byte that can follow it is one unknown character,
+    // anything else one unknown byte.
+    put = std::copy_n(kReplacementUtf8, 3, put);
+    i += IsCp932LeadByte(first) && hasNext && IsTrailByte(second) ? 2 : 1;
   }
+  out.resize(static_cast<size_t>(put - out.data()));
   return out;
 }
 
 std::string EncodeCp932(std::string_view utf8, size_t maxBytes) {
-  std::string out;
-  Converter& encoder = Encoder();
-  while (!utf8.empty() && out.size() <= maxBytes) {
-    // The run of well-formed UTF-8 goes to iconv in one piece.
-    size_t run = 0, bad = 0;
-    while (run < utf8.size()) {
-      const size_t length = Utf8SequenceLength(utf8.substr(run), &bad);
-      if (length == 0) break;
-      run += length;
-    }
-    std::string_view wellFormed = utf8.substr(0, run);
-    while (!wellFormed.empty() && out.size() <= maxBytes) {
-      if (encoder.Valid() && encoder.Convert(wellFormed, out) == 0) break;
-      // A character without a code page 932 form.
-      out += '?';
-      size_t ignored;
-      wellFormed.remove_prefix(Utf8SequenceLength(wellFormed, &ignored));
-    }
-    utf8.remove_prefix(run);
-    if (!utf8.empty() && run == 0) {
-      out += '?';
+  // No character is longer in code page 932 than in UTF-8, and past maxBytes + 1 bytes
+  // nothing more changes where the cut falls: the loop stops there, at most one character
+  // (two bytes) later.
+  std::string out(maxBytes < utf8.size() ? maxBytes + 2 : utf8.size(), '\0');
+  char* const begin = out.data();
+  char* put = begin;
+  while (!utf8.empty() && static_cast<size_t>(put - begin) <= maxBytes) {
+    size_t bad;
+    uint32_t codePoint;
+    const size_t length = Utf8SequenceLength(utf8, &bad, &codePoint);
+    if (length == 0) {
+      *put++ = '?';
       utf8.remove_prefix(bad);
-    } else if (!wellFormed.empty()) {
-      break;  // already longer than maxBytes
+      continue;
     }
+    put = PutCp932(codePoint, put);
+    utf8.remove_prefix(length);
   }
-  out.resize(Cp932PrefixLength(out, maxBytes));
+  out.resize(
+      Cp932PrefixLength(std::string_view(begin, static_cast<size_t>(put - begin)), maxBytes));
   return out;
 }
 
