@@ -12,6 +12,7 @@
 #include "platform/ui/startup.h"
 #include "platform/ui/transcript.h"
 #include "tests/celldata/cell_fixtures.h"
+#include "tests/celldata/file_size_limit_posix.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

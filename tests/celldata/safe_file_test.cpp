@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/celldata/cell_fixtures.h"
+#include "tests/celldata/file_size_limit_posix.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
