@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,9 +33,10 @@ std::string Utf8(const fs::path& path) {
 // in it at the end. Files are read and written through their UTF-16 names.
 class Folder {
  public:
-  explicit Folder(const fs::path& under = {}) {
+  explicit Folder(const fs::path& under = {}, const std::string& name = {}) {
     std::random_device random;
-    const fs::path base = fs::temp_directory_path() / ("celltest-" + std::to_string(random()));
+    const fs::path base = fs::temp_directory_path() /
+                          ("celltest-" + (name.empty() ? std::to_string(random()) : name));
     fs::create_directories(base / under);
     base_ = base;
     path_ = base / under;
@@ -388,6 +390,67 @@ TEST(SafeFileWin32, OnlyOwnLeftoversAreRemoved) {
   }
   EXPECT_EQ(dir.Read("t"), "new");
 }
+
+// ---------------------------------------------------------------------------------------------
+// Saves killed part way
+
+SafeFileStep killStep;
+int KillAtStep(SafeFileStep step) {
+  if (step == killStep) TerminateProcess(GetCurrentProcess(), 9);
+  return 0;
+}
+
+struct KillCase {
+  SafeFileStep step;
+  bool replaced;  // the target holds the new content afterwards
+  bool leftover;  // a hidden file is left until the next save, which removes it
+};
+
+class KilledSave : public testing::TestWithParam<KillCase> {};
+
+// A save is killed just before a step, in a child process (the death test runs this test again
+// up to the save, in the parent's folder, which it finds by name in its environment). The
+// target holds the old or the new content, whole; the hidden temporary file is left from the
+// moment it is made until the replacement, and the next save removes it.
+TEST_P(KilledSave, LeavesAWholeFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const KillCase& c = GetParam();
+  const char* inherited = std::getenv("CELLTEST_KILLED_SAVE_FOLDER");
+  const std::string name =
+      inherited != nullptr && *inherited != 0 ? inherited : std::to_string(std::random_device()());
+  _putenv_s("CELLTEST_KILLED_SAVE_FOLDER", name.c_str());
+  Folder dir({}, name);
+  const std::string old = "old content, longer than the new one";
+  dir.Write("t.mxb", old);
+  killStep = c.step;
+  EXPECT_EXIT(
+      {
+        safeFileStepHook = KillAtStep;
+        WriteFile(dir.File("t.mxb"), SafeFileWriter::Tail::Keep, "new");
+      },
+      testing::ExitedWithCode(9), "");
+  _putenv_s("CELLTEST_KILLED_SAVE_FOLDER", "");
+  EXPECT_EQ(dir.Read("t.mxb"), c.replaced ? "new" + old.substr(3) : old);
+  std::vector<std::string> extra = dir.Entries();
+  extra.erase(std::remove(extra.begin(), extra.end(), "t.mxb"), extra.end());
+  if (c.leftover) {
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_EQ(extra[0].substr(0, 7), ".t.mxb.");
+    EXPECT_EQ(extra[0].size(), 13u);
+  } else {
+    EXPECT_TRUE(extra.empty()) << extra[0];
+  }
+  LetTheFileClockTick();
+  ASSERT_TRUE(WriteFile(dir.File("t.mxb"), SafeFileWriter::Tail::Discard, "again"));
+  EXPECT_EQ(dir.Read("t.mxb"), "again");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t.mxb"});
+}
+
+INSTANTIATE_TEST_SUITE_P(SafeFileWin32, KilledSave,
+                         testing::Values(KillCase{SafeFileStep::CreateNamed, false, false},
+                                         KillCase{SafeFileStep::SyncFile, false, true},
+                                         KillCase{SafeFileStep::Rename, false, true},
+                                         KillCase{SafeFileStep::SyncFolder, true, false}));
 
 // ---------------------------------------------------------------------------------------------
 // Reading
