@@ -1,7 +1,6 @@
 // celltool's own commands: check and diff on small fixtures with each problem, info, the
 // game view and the sheet, and every command on inputs that cannot be read.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "tests/celleditor_render/bitmap_image.h"
+#include "tests/celltool/not_a_file.h"
 #include "tests/celltool/run_celltool.h"
 #include "tests/support/file_images.h"
 #include "tests/support/png_file.h"
@@ -284,7 +284,7 @@ TEST_F(CelltoolTest, UnreadableInputsWriteNothing) {
   dir_.Write("short.dat", shortOld.bytes());
   dir_.Write("short.json", "{\"format\": \"celltool cell data\", \"version\": 700, \"rects\": [");
   std::filesystem::create_directory(F("folder.mxb"));
-  mkfifo(F("fifo.mxb").c_str(), 0600);
+  const std::string notAFile = MakeNotAFile(dir_);
   struct Input {
     const char* name;
     std::string mxb, dat, json, reason;
@@ -293,7 +293,7 @@ TEST_F(CelltoolTest, UnreadableInputsWriteNothing) {
       {"Missing", F("none.mxb"), F("none.dat"), F("none.json"), "no such file"},
       {"Truncated", F("short.mxb"), F("short.dat"), F("short.json"), ""},
       {"Folder", F("folder.mxb"), F("folder.mxb"), F("folder.mxb"), "not a regular file"},
-      {"Pipe", F("fifo.mxb"), F("fifo.mxb"), F("fifo.mxb"), "not a regular file"},
+      {"NotAFile", notAFile, notAFile, notAFile, "not a regular file"},
   };
   const std::string out = F("out.file");
   for (const Input& in : inputs) {

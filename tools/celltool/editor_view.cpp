@@ -3,8 +3,6 @@
 // the programs' code.
 #include "tools/celltool/editor_view.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "celleditor/render/renderer.h"
 #include "resources/celleditor_dialogs.h"
 #include "tools/celltool/debug_capture.h"
+#include "tools/celltool/files.h"
 #include "tools/celltool/inspect.h"
 
 namespace celltool {
@@ -26,8 +25,7 @@ BitmapStatus ProbeBitmap(const std::string& folder, int index) {
   BitmapStatus status;
   status.file = "image" + std::to_string(index + 1) + ".bmp";
   const std::string path = folder + status.file;
-  struct stat info {};
-  status.exists = ::stat(path.c_str(), &info) == 0;
+  status.exists = PathExists(path);
   if (!status.exists) return status;
   TakeDebugText();
   std::vector<uint32_t> picture;

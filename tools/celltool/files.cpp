@@ -1,29 +1,18 @@
 #include "tools/celltool/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <system_error>
 
 #include "celldata/cell_file.h"
+#include "celldata/input_file.h"
 #include "celldata/safe_file.h"
 #include "tools/celltool/celltool.h"
 
 namespace celltool {
 namespace {
-
-// Closes a descriptor on every way out.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 const char* BlockName(int code) {
   switch (code) {
@@ -38,41 +27,62 @@ const char* BlockName(int code) {
   }
 }
 
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A new folder of our own under the system's temporary folder, or "" when none could be made.
+std::string MakeScratchFolder() {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) return {};
+  std::random_device seed;
+  std::mt19937_64 random((uint64_t{seed()} << 32) ^ seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "celltool-%016llx", static_cast<unsigned long long>(random()));
+    const std::filesystem::path folder = base / name;
+    // Fails on a name that is taken, so the folder is ours alone.
+    if (std::filesystem::create_directory(folder, error)) {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+      return Utf8(folder);
+    }
+    if (error && error != std::errc::file_exists) return {};
+  }
+  return {};
+}
+
 }  // namespace
 
-std::string UnopenableReason(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return "no such file";
-    return std::strerror(errno);
-  }
-  if (!S_ISREG(info.st_mode))
-    return S_ISDIR(info.st_mode) ? "not a regular file (a folder)" : "not a regular file";
-  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
-  return "cannot be opened";
+std::filesystem::path PathOf(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+bool PathExists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(PathOf(path), ignored);
 }
 
 bool ReadInput(const std::string& path, std::string& bytes, std::string& reason) {
-  Descriptor file;
-  // Non-blocking so that a pipe or device given by mistake does not keep us waiting.
-  file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
-  if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  InputFile file(path);
+  if (!file.IsOpen()) {
     reason = UnopenableReason(path);
     return false;
   }
   bytes.clear();
-  bytes.reserve(static_cast<size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      reason = std::string("read failed: ") + std::strerror(errno);
+  // To the end as it is now, again while the file grows as it is read.
+  for (uint64_t left = file.BytesLeft(); left > 0; left = file.BytesLeft()) {
+    if (left > bytes.max_size() - bytes.size()) {
+      reason = "too large";
       return false;
     }
-    bytes.append(buffer, static_cast<size_t>(got));
+    const size_t at = bytes.size();
+    bytes.resize(at + static_cast<size_t>(left));
+    if (!file.ReadFully(bytes.data() + at, static_cast<size_t>(left))) {
+      reason = "read failed";
+      return false;
+    }
   }
   return true;
 }
@@ -143,22 +153,23 @@ int SaveCellTables(const std::string& path, const CellDataFile& doc, bool withNa
   if (!IsStandardOutput(path))
     return WriteCellDataFile(path, doc.cells, doc.rects, doc.hitSets, names);
   // The writer writes files; its bytes for a new file go out through a temporary one.
-  std::string folder = (std::filesystem::temp_directory_path() / "celltool-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) return 1;
-  const std::string temporary = folder + "/out.mxb";
+  const std::string folder = MakeScratchFolder();
+  if (folder.empty()) return 1;
+  const std::string temporary = Utf8(PathOf(folder) / "out.mxb");
   int code = WriteCellDataFile(temporary, doc.cells, doc.rects, doc.hitSets, names);
   if (code == kWrittenNotSynced) code = 0;  // a scratch file; only its bytes matter
   std::string bytes, reason;
   if (code == 0 && !ReadInput(temporary, bytes, reason)) code = 1;
   std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  std::filesystem::remove_all(PathOf(folder), ignored);
   if (code == 0 && WriteOutput("-", bytes) != WriteResult::Written) code = 6;
   return code;
 }
 
 std::string BitmapFolder(const std::string& dataPath, const std::string& imagesOption) {
   if (imagesOption.empty()) return FolderOf(dataPath);
-  return imagesOption.back() == '/' ? imagesOption : imagesOption + "/";
+  // Ends in a separator of the system already when it is its own folder.
+  return FolderOf(imagesOption).size() == imagesOption.size() ? imagesOption : imagesOption + "/";
 }
 
 }  // namespace celltool

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,8 +15,12 @@ namespace celltool {
 // A whole plain file. False with the reason ("no such file", "not a regular file", ...).
 bool ReadInput(const std::string& path, std::string& bytes, std::string& reason);
 
-// Why a path cannot be opened for reading as a plain file.
+// Why a path cannot be opened for reading as a plain file (files_posix.cpp, files_win32.cpp).
 std::string UnopenableReason(const std::string& path);
+
+// Paths are UTF-8 on every system; this is the path the system's calls take.
+std::filesystem::path PathOf(const std::string& path);
+bool PathExists(const std::string& path);
 
 bool IsStandardOutput(const std::string& path);
 

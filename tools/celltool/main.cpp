@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/program/system.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/debug_capture.h"
 
@@ -97,9 +98,10 @@ int UsageError(const Command& command, const std::string& what) {
 }
 
 // Splits the words after the command into positional words and the command's options.
-int ParseArgs(const Command& command, int argc, char** argv, Args& args) {
-  for (int i = 2; i < argc; ++i) {
-    const std::string word = argv[i];
+int ParseArgs(const Command& command, const std::vector<std::string>& words, Args& args) {
+  const size_t count = words.size();
+  for (size_t i = 2; i < count; ++i) {
+    const std::string& word = words[i];
     if (word.size() > 1 && word[0] == '-') {
       const Option* option = nullptr;
       for (const Option& candidate : command.options) {
@@ -109,28 +111,29 @@ int ParseArgs(const Command& command, int argc, char** argv, Args& args) {
       if (args.Has(word)) return UsageError(command, "option " + word + " given twice");
       std::string value;
       if (option->takesValue) {
-        if (i + 1 >= argc) return UsageError(command, "option " + word + " needs a value");
-        value = argv[++i];
+        if (i + 1 >= count) return UsageError(command, "option " + word + " needs a value");
+        value = words[++i];
       }
       args.options[word] = value;
     } else {
       args.positional.push_back(word);
     }
   }
-  const int words = static_cast<int>(args.positional.size());
-  if (words < command.minWords || words > command.maxWords)
+  const int given = static_cast<int>(args.positional.size());
+  if (given < command.minWords || given > command.maxWords)
     return UsageError(command, "wrong number of arguments");
   return kExitOk;
 }
 
 }  // namespace
 
-int Main(int argc, char** argv) {
-  if (argc < 2) {
+// words: the command line as UTF-8, the program's path first.
+int Main(const std::vector<std::string>& words) {
+  if (words.size() < 2) {
     PrintHelp(stderr);
     return kExitFailed;
   }
-  const std::string_view first = argv[1];
+  const std::string_view first = words[1];
   if (first == "--help" || first == "-h") {
     PrintHelp(stdout);
     return kExitOk;
@@ -142,7 +145,7 @@ int Main(int argc, char** argv) {
   for (const Command& command : Commands()) {
     if (first != command.name) continue;
     Args args;
-    if (ParseArgs(command, argc, argv, args) != kExitOk) return kExitFailed;
+    if (ParseArgs(command, words, args) != kExitOk) return kExitFailed;
     // The libraries' diagnostics are collected, never shown on their own.
     DebugCapture capture;
     return command.run(args);
@@ -152,4 +155,8 @@ int Main(int argc, char** argv) {
 
 }  // namespace celltool
 
-int main(int argc, char** argv) { return celltool::Main(argc, argv); }
+int main(int argc, char** argv) {
+  // Pictures and data files go to standard output as bytes; file names arrive as UTF-8.
+  program::PrepareStandardStreams();
+  return celltool::Main(program::CommandLine(argc, argv));
+}

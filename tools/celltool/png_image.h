@@ -1,6 +1,6 @@
-// Pictures celltool writes: 8-bit RGBA (or RGB) PNG bytes in memory (libdeflate for the
-// compression: a sheet is tens of megapixels), so that the output
-// goes out whole or not at all.
+// Pictures celltool writes: 8-bit RGBA (or RGB) PNG bytes in memory, so that the output goes
+// out whole or not at all (platform/png's encoder; fast compression for sheets of tens of
+// megapixels).
 #pragma once
 
 #include <cstdint>

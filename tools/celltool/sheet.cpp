@@ -1,7 +1,5 @@
 // sheet: every linked run (or single cell) of a range rendered as render does, packed into
 // one PNG with stb_rect_pack, and described in the sprite-sheet "frames" hash form.
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +13,7 @@
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
 
+#include "celldata/cell_file.h"
 #include "platform/text/cp932.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/editor_view.h"
@@ -23,6 +22,7 @@
 #include "tools/celltool/inspect.h"
 #include "tools/celltool/png_image.h"
 #include "tools/celltool/sheet.h"
+#include "tools/celltool/terminal.h"
 
 namespace celltool {
 namespace {
@@ -138,7 +138,7 @@ std::string Describe(const CellDataFile& doc, const std::vector<Frame>& frames,
 
 class Progress {
  public:
-  explicit Progress(int total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {}
+  explicit Progress(int total) : total_(total), shown_(StandardErrorIsTerminal()) {}
   ~Progress() {
     if (shown_ && drawn_) std::fputs("\n", stderr);
   }
@@ -162,10 +162,7 @@ class Progress {
   int last_ = -1;
 };
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string BaseName(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
 }  // namespace
 
