@@ -7,7 +7,7 @@
 #       packages the programs of an existing Windows build (its architecture read from its
 #       celltool.exe) into DIR (default BUILD_DIR/package), without building
 # Prints the .zip's path, then the installer's as the last line. Installs what is missing
-# first, through scripts/install-deps.sh windows.
+# first, through scripts/install-deps.sh windows. JOBS=N limits the build to N jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -52,7 +52,7 @@ if [ -z "$from" ]; then
   # The build's reports go to standard error, so the paths stay the last lines.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCELL_BUILD_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" >&2
-  ninja -C "$build" "${programs[@]}" celltool >&2
+  ninja -C "$build" ${JOBS:+-j "$JOBS"} "${programs[@]}" celltool >&2
 else
   [ -d "$from" ] || fail "no build folder $from"
   build=$(cd "$from" && pwd)
@@ -120,7 +120,8 @@ programs_nsh="$work/programs.nsh"
     name=$(desktop_key "$entry" 'Name')
     name_ja=$(desktop_key "$entry" 'Name\[ja\]')
     comment_ja=$(desktop_key "$entry" 'Comment\[ja\]')
-    [ -n "$name" ] && [ -n "$name_ja" ] || fail "$entry has no Name= or Name[ja]="
+    if [ -z "$name" ] || [ -z "$name_ja" ]; then fail "$entry has no Name= or Name[ja]="; fi
+    # shellcheck disable=SC2016  # ${DO} is the macro's own parameter, for makensis
     printf '  !insertmacro ${DO} "%s" "%s (%s)" "%s" "io.github.celltoolset.%s"\n' \
       "$program" "$name_ja" "$name" "$comment_ja" "$program"
   done

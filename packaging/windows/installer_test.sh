@@ -108,7 +108,7 @@ done
 if [ -e "$instdir" ]; then
   fail "files left after uninstalling: $(cd "$instdir" && find . -mindepth 1 | tr '\n' ' ')"
 fi
-[ ! -e "$menu" ] || fail "Start-menu entries left after uninstalling: $(ls "$menu" | tr '\n' ' ')"
+[ ! -e "$menu" ] || fail "Start-menu entries left after uninstalling: $(find "$menu" -mindepth 1 | tr '\n' ' ')"
 ! reg_query 'HKCR\.mxb' >/dev/null || fail "HKCR\\.mxb left after uninstalling"
 ! reg_query "HKCR\\$progid" >/dev/null || fail "HKCR\\$progid left after uninstalling"
 ! reg_query "$uninstall_key" >/dev/null || fail "$uninstall_key left after uninstalling"
