@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/celltool/stable_sort.h"
+
 #define STB_RECT_PACK_IMPLEMENTATION
+#define STBRP_SORT celltool::StableSort
 #include <stb/stb_rect_pack.h>
 
 #include "celldata/cell_file.h"
