@@ -61,7 +61,7 @@ out=${out:-$build/package}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-for tool in makensis zip rsvg-convert icotool x86_64-w64-mingw32-objdump; do
+for tool in makensis zip rsvg-convert icotool wrestool x86_64-w64-mingw32-objdump; do
   command -v "$tool" >/dev/null || fail "$tool not found (scripts/install-deps.sh windows)"
 done
 
@@ -93,6 +93,11 @@ mkdir -p "$stage/demo" "$work/icons"
 # of old, and the demo character.
 for program in "${programs[@]}" celltool; do
   "$strip" -o "$stage/$program.exe" "$build/${exe_dir[$program]}/$program.exe"
+done
+for program in "${programs[@]}"; do
+  if ! wrestool -l -t 14 "$stage/$program.exe" 2>/dev/null | grep -q group_icon; then
+    echo "package-windows: warning: $program.exe carries no icon (cell_windows_icon of packaging/windows/icons.cmake)" >&2
+  fi
 done
 sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$bits/" -e 's/$/\r/' \
   "$root/packaging/windows/README.txt" >"$stage/README.txt"
