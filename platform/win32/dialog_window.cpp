@@ -183,7 +183,16 @@ void DialogWindow::SyncControl(const ui::Control& control) {
   syncing_ = true;
   if ((IsWindowEnabled(hwnd) != FALSE) != control.enabled) EnableWindow(hwnd, control.enabled);
   switch (control.kind) {
-    case ui::ControlKind::Edit:
+    case ui::ControlKind::Edit: {
+      const std::wstring text = Wide(control.text);
+      if (WindowText(hwnd) != text) {
+        SetWindowTextW(hwnd, text.c_str());
+        // Typing goes on at the end of the text the program put in.
+        const auto end = static_cast<WPARAM>(text.size());
+        SendMessageW(hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
+      }
+      break;
+    }
     case ui::ControlKind::Button:
     case ui::ControlKind::Label:
     case ui::ControlKind::GroupBox:
