@@ -75,6 +75,10 @@ for program in "${programs[@]}" celltool; do
   [ "$answer" = "$program $version" ] || fail "$program.exe --version said '$answer', not '$program $version'"
 done
 
+# The installed demo character is whole: celltool finds its cells and bitmaps fine.
+report=$(wine_run "$windir\\celltool.exe" check "$windir\\demo\\demo.mxb" 2>&1 | tr -d '\r') ||
+  fail "celltool.exe check of the installed demo failed: $report"
+
 # The Start-menu entries, each a link to its program.
 for program in "${programs[@]}"; do
   link=$(find "$menu" -maxdepth 1 -name "*($program).lnk" 2>/dev/null | head -n 1)
