@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package of the current build tree: CPack makes it (dpkg-shlibdeps computes the
 # libraries it needs), and dpkg-deb shows that it holds everything an install has and
-# depends on Qt, libpng and the dialogs' font. scripts/package.sh makes the Release one.
+# depends on Qt, libdeflate and the dialogs' font. scripts/package.sh makes the Release one.
 #   package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1 version=$2
@@ -36,7 +36,7 @@ grep -q "^./usr/lib\|^./usr/include\|^./usr/share/mime/mime.cache" <<<"$contents
   fail "the package holds files that are not ours to ship"
 
 depends=$(dpkg-deb --field "$package" Depends)
-for needed in libqt6widgets6 libpng16-16 fonts-ipafont-gothic libc6; do
+for needed in libqt6widgets6 libdeflate0 fonts-ipafont-gothic libc6; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 [ "$(dpkg-deb --field "$package" Version)" = "$version" ] || fail "version"
