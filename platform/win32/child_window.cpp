@@ -157,24 +157,20 @@ void ChildWindow::Refresh() {
   InvalidateRect(hwnd_, &area, FALSE);
 }
 
-void ChildWindow::Paint() {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(hwnd_, &paint);
-  if (dc != nullptr && child_ != nullptr) {
-    const ui::Surface& surface = child_->surface;
-    if (surface.width > 0 && surface.height > 0) {
-      const BITMAPINFO info = TopDownInfo(surface.width, surface.height);
-      SetDIBitsToDevice(
-          dc, 0, 0, static_cast<DWORD>(surface.width), static_cast<DWORD>(surface.height), 0, 0, 0,
-          static_cast<UINT>(surface.height), surface.pixels.data(), &info, DIB_RGB_COLORS);
-    }
-    if (horizontal_ != nullptr && vertical_ != nullptr) {
-      const ui::Size client = ui::ClientSize(child_);
-      const RECT corner{client.width, client.height, child_->layout.width, child_->layout.height};
-      FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
-    }
+void ChildWindow::PaintInto(HDC dc) {
+  if (child_ == nullptr) return;
+  const ui::Surface& surface = child_->surface;
+  if (surface.width > 0 && surface.height > 0) {
+    const BITMAPINFO info = TopDownInfo(surface.width, surface.height);
+    SetDIBitsToDevice(
+        dc, 0, 0, static_cast<DWORD>(surface.width), static_cast<DWORD>(surface.height), 0, 0, 0,
+        static_cast<UINT>(surface.height), surface.pixels.data(), &info, DIB_RGB_COLORS);
   }
-  EndPaint(hwnd_, &paint);
+  if (horizontal_ != nullptr && vertical_ != nullptr) {
+    const ui::Size client = ui::ClientSize(child_);
+    const RECT corner{client.width, client.height, child_->layout.width, child_->layout.height};
+    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+  }
 }
 
 void ChildWindow::Pointer(ui::input::MouseAction action, LPARAM lParam) {
@@ -233,8 +229,14 @@ void ChildWindow::DrawText(const ui::Rect& rect, const std::wstring& text) {
 
 LRESULT ChildWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      Paint();
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      if (HDC dc = BeginPaint(hwnd_, &paint)) PaintInto(dc);
+      EndPaint(hwnd_, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      PaintInto(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the surface covers the client area

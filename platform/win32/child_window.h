@@ -37,7 +37,7 @@ class ChildWindow {
 
  private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void Paint();
+  void PaintInto(HDC dc);
   void Pointer(ui::input::MouseAction action, LPARAM lParam);
   void Wheel(int delta, bool sideways);
   void BarRequest(HWND bar, int code);

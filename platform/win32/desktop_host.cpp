@@ -147,7 +147,8 @@ void DesktopHost::RunModalLoop(ui::Window& dialog) {
       Dispatch(message);
       continue;
     }
-    // Idle: the paints that are due, then the script's next action.
+    // Idle: the lists and paints that are due, then the script's next action.
+    ThawLists();
     ui::DeliverPaints();
     if (dialog.ended) break;
     if (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) continue;
@@ -171,9 +172,14 @@ void DesktopHost::PumpUntilIdle() {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message != WM_QUIT) Dispatch(message);
     }
+    ThawLists();
     if (!ui::PaintsPending()) return;
     ui::DeliverPaints();
   }
+}
+
+void DesktopHost::ThawLists() {
+  for (const auto& [record, window] : dialogs_) window->ThawLists();
 }
 
 void DesktopHost::DialogEnded(ui::Window& dialog) {
@@ -395,7 +401,12 @@ void DesktopHost::SnapWindow(ui::Window& dialog, const script::Command& command)
   // Let the windows paint what changed, without running the script's next action.
   ++promptDepth_;
   PumpUntilIdle();
-  RedrawWindow(window->hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // The controls draw only on the screen: the dialog goes over every other window while its
+  // pixels are read from there.
+  SetWindowPos(window->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RedrawWindow(window->hwnd(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  PumpUntilIdle();
   --promptDepth_;
   const ui::Size client = ui::ClientSize(&dialog);
   ui::Surface shot;
@@ -426,6 +437,8 @@ void DesktopHost::SnapWindow(ui::Window& dialog, const script::Command& command)
       }
     }
   }
+  SetWindowPos(window->hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   std::string error;
   if (!copied || !script::WritePng(command.path, shot, error)) {
     ui::ReportError("line " + std::to_string(command.line) + ": cannot write " +

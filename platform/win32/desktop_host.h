@@ -85,6 +85,7 @@ class DesktopHost final : public ui::Host, public script::InputDevice {
  private:
   bool Dispatch(MSG& message);
   void StepOnce(ui::Window& dialog);
+  void ThawLists();
   void SnapWindow(ui::Window& dialog, const script::Command& command);
   void SetOthersEnabled(const ui::Window& dialog, bool enabled);
   HWND OwnerHwnd(const ui::Window* owner) const;

@@ -102,6 +102,7 @@ UINT_PTR CALLBACK FileDialogHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 }  // namespace
 
 void DesktopHost::BeginPrompt(int answerId) {
+  ThawLists();
   ++promptDepth_;
   promptAnswer_ = answerId;
   promptObserved_ = false;

@@ -48,9 +48,8 @@ DialogWindow::DialogWindow(ui::Window& dialog, const wchar_t* className, const s
     : dialog_(&dialog), font_(font) {
   // A program's main dialog is its window on the desktop (a task bar button); the dialogs it
   // opens are owned by their owner's window and modal over it.
-  const DWORD style =
-      owner == nullptr ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN
-                       : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD style = owner == nullptr ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
+                                       : WS_POPUP | WS_CAPTION | WS_SYSMENU;
   const DWORD exStyle = owner == nullptr ? WS_EX_APPWINDOW | WS_EX_CONTROLPARENT
                                          : WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   const ui::Size client = ui::ClientSize(&dialog);
@@ -215,6 +214,13 @@ void DialogWindow::SyncControl(const ui::Control& control) {
         SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
         count = 0;
       }
+      // A program fills its lists a line at a time: a list on the screen draws again only
+      // once the program is idle (the system's way of adding many lines).
+      if ((count != control.lines.size() || count == 0) && IsWindowVisible(hwnd) &&
+          std::find(frozen_.begin(), frozen_.end(), hwnd) == frozen_.end()) {
+        SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
+        frozen_.push_back(hwnd);
+      }
       for (size_t i = count; i < control.lines.size(); ++i) {
         const std::wstring line = Wide(control.lines[i]);
         SendMessageW(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
@@ -226,6 +232,14 @@ void DialogWindow::SyncControl(const ui::Control& control) {
     }
   }
   syncing_ = wasSyncing;
+}
+
+void DialogWindow::ThawLists() {
+  for (HWND list : frozen_) {
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  }
+  frozen_.clear();
 }
 
 void DialogWindow::SyncFocus() {
@@ -329,19 +343,14 @@ void DialogWindow::Erase(const ui::Rect& rect) {
   InvalidateRect(hwnd_, &area, TRUE);
 }
 
-void DialogWindow::Paint() {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(hwnd_, &paint);
-  if (dc != nullptr) {
-    const Selected selected(dc, font_);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
-    for (DrawnText& drawn : drawn_) {
-      ::DrawTextW(dc, drawn.text.c_str(), static_cast<int>(drawn.text.size()), &drawn.rect,
-                  DT_LEFT | DT_TOP | DT_NOPREFIX);
-    }
+void DialogWindow::PaintInto(HDC dc) {
+  const Selected selected(dc, font_);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  for (DrawnText& drawn : drawn_) {
+    ::DrawTextW(dc, drawn.text.c_str(), static_cast<int>(drawn.text.size()), &drawn.rect,
+                DT_LEFT | DT_TOP | DT_NOPREFIX);
   }
-  EndPaint(hwnd_, &paint);
 }
 
 LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -371,8 +380,14 @@ LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case WM_PAINT:
-      Paint();
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      if (HDC dc = BeginPaint(hwnd_, &paint)) PaintInto(dc);
+      EndPaint(hwnd_, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      PaintInto(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ENTERIDLE:
       // A prompt's own modal loop is idle: the program's paints are due.

@@ -34,6 +34,8 @@ class DialogWindow {
   // Model to controls.
   void SyncControl(const ui::Control& control);
   void SyncFocus();
+  // Lists filled while the program ran draw again (the program is idle).
+  void ThawLists();
 
   // The program's own drawing in the dialog.
   void DrawText(const ui::Rect& rect, const std::wstring& text);
@@ -64,7 +66,7 @@ class DialogWindow {
 
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Command(HWND control, int code);
-  void Paint();
+  void PaintInto(HDC dc);
   HWND MakeControl(const ui::Control& control, HFONT font);
   int IndexOf(HWND control) const;
 
@@ -73,6 +75,7 @@ class DialogWindow {
   HFONT font_;
   std::vector<HWND> controls_;  // index as in the record's controls; destroyed with hwnd_
   std::vector<DrawnText> drawn_;
+  std::vector<HWND> frozen_;  // lists that do not draw while the program fills them
   bool syncing_ = false;
   int clicks_ = 0;
 };
