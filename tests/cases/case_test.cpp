@@ -174,7 +174,7 @@ TEST_P(CaseTest, GivesItsTranscriptUnderEachHost) {
   const std::string script = ReadBytes(Folder() / "script");
   ASSERT_TRUE(fs::exists(Folder() / "transcript"));
   const std::string transcript = ReadBytes(Folder() / "transcript");
-  for (const char* host : kHosts) {
+  for (const std::string& host : TestHosts()) {
     SCOPED_TRACE(host);
     std::map<std::string, std::string> inputs, outputs;
     ASSERT_TRUE(SetUpFolder(inputs, outputs));

@@ -77,7 +77,7 @@ class ConverterConversionTest : public ConverterScriptTest,
 
 TEST_P(ConverterConversionTest, ReportsAndWritesTheConvertedFileUnderEitherHost) {
   dir_.Write("old.dat", GetParam().old);
-  for (const char* host : kHosts) {
+  for (const std::string& host : TestHosts()) {
     SCOPED_TRACE(host);
     RunOptions options;
     options.host = host;
@@ -156,7 +156,7 @@ TEST_P(ConverterNoOutputTest, WritesNothingUnderEitherHost) {
   if (!GetParam().old.empty()) dir_.Write("old.dat", GetParam().old);
   std::filesystem::create_directory(dir_.path() / "folder.dat");
   const std::vector<std::string> before = Entries();
-  for (const char* host : kHosts) {
+  for (const std::string& host : TestHosts()) {
     SCOPED_TRACE(host);
     RunOptions options;
     options.host = host;
@@ -261,6 +261,7 @@ class ConverterWriteFailureTest : public ConverterScriptTest,
 
 TEST_P(ConverterWriteFailureTest, ShowsTheMessageOfTheFailedBlock) {
   dir_.Write("old.dat", SmallOldFile(false).bytes());
+  if (!CanLimitFileSize()) GTEST_SKIP() << "this system cannot limit a program's file sizes";
   RunOptions options;
   options.fileSizeLimit = GetParam().limit;
   RunOn(options, "file $DIR/old.dat\nreply ok\nfile $DIR/out.mxb\nreply ok\n",

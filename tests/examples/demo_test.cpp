@@ -2,8 +2,6 @@
 // writes, and they make a character that the tools can open and draw; its older-layout copy
 // converts back into it.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cctype>
 #include <cstdint>
@@ -19,9 +17,8 @@
 #include "celldata/cell_header.h"
 #include "converter/convert.h"
 #include "converter/old_layout.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,14 +30,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 // make_demo's exit status, or -1 when it did not exit normally.
-int RunMakeDemo(const std::string& folder) {
-  char* const argv[] = {const_cast<char*>(MAKE_DEMO), const_cast<char*>(folder.c_str()), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, MAKE_DEMO, nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+int RunMakeDemo(const std::string& folder) { return RunProgram(MAKE_DEMO, {folder}).status; }
 
 // The generated files of a folder: everything but the README.
 std::set<std::string> GeneratedFiles(const std::filesystem::path& folder) {
@@ -127,7 +117,7 @@ class DemoFile : public testing::Test {
 
 TEST(DemoGenerator, CommittedFilesAreExactlyWhatMakeDemoWrites) {
   TempDir fresh;
-  ASSERT_EQ(RunMakeDemo(fresh.path().string()), 0);
+  ASSERT_EQ(RunMakeDemo(fresh.Folder()), 0);
   const std::set<std::string> made = GeneratedFiles(fresh.path());
   EXPECT_EQ(GeneratedFiles(kDemo), made) << "regenerate examples/demo with make_demo";
   EXPECT_TRUE(made.count("demo.mxb") && made.count("demo.h") && made.count("image1.bmp"));
@@ -139,19 +129,14 @@ TEST(DemoGenerator, CommittedFilesAreExactlyWhatMakeDemoWrites) {
 
 TEST(DemoGenerator, RunningTwiceOverTheSameFolderGivesTheSameFiles) {
   TempDir folder;
-  ASSERT_EQ(RunMakeDemo(folder.path().string()), 0);
+  ASSERT_EQ(RunMakeDemo(folder.Folder()), 0);
   const std::string first = folder.Read("demo.mxb") + folder.Read("image1.bmp");
-  ASSERT_EQ(RunMakeDemo(folder.path().string()), 0);
+  ASSERT_EQ(RunMakeDemo(folder.Folder()), 0);
   EXPECT_TRUE(folder.Read("demo.mxb") + folder.Read("image1.bmp") == first);
 }
 
 TEST(DemoGenerator, RefusesAMissingFolderArgument) {
-  char* const argv[] = {const_cast<char*>(MAKE_DEMO), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, MAKE_DEMO, nullptr, nullptr, argv, environ), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_GT(RunProgram(MAKE_DEMO, {}).status, 0) << "exits normally, with a status that is not 0";
 }
 
 TEST_F(DemoFile, EveryLayerInUseShowsADrawnRectInsideItsBitmap) {

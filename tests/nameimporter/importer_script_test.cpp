@@ -50,6 +50,7 @@ class ImporterWriteFailureTest : public ImporterScriptTest,
                                  public testing::WithParamInterface<WriteFailure> {};
 
 TEST_P(ImporterWriteFailureTest, ShowsTheMessageOfTheFailedBlock) {
+  if (!CanLimitFileSize()) GTEST_SKIP() << "this system cannot limit a program's file sizes";
   RunOptions options;
   options.fileSizeLimit = GetParam().limit;
   RunOn(

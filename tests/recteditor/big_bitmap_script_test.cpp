@@ -13,7 +13,7 @@ TEST_F(RectBigBitmapScriptTest, ABitmapOfMoreThan64MiBShowsItsLastPage) {
   constexpr int kWidth = 8256, kHeight = 8200;
   WriteBitmap("image1.bmp", Picture(kWidth, kHeight, PatternIndex));
   Write("m.mxb", Fresh());
-  for (const HostCase& host : kHostCases) {
+  for (const HostCase& host : HostCases()) {
     const int h = kWidth - host.ViewWidth(), v = kHeight - host.ViewHeight();
     RunOn(host,
           LoadLines("m.mxb") + Scroll("h", "position 9000") + Scroll("v", "position 9000") +

@@ -99,7 +99,7 @@ TEST_F(RectPixelsScriptTest, TheBitmapIsShownOneToOneWhereverTheViewIsScrolled) 
   WriteBitmap("image2.bmp", Picture(100, 50, PatternIndex));
   Write("m.mxb", Fresh().Rect(1, 5, 0, 0, 10, 10, 0, 0));  // on a bitmap not shown
   const std::string band = Defined(5, 0, 0, 10, 10, 0, 0);
-  for (const HostCase& host : kHostCases) {
+  for (const HostCase& host : HostCases()) {
     RunOn(host,
           LoadLines("m.mxb") + "snap $DIR/out_0.png\n" + Scroll("h", "position 100") +
               Scroll("v", "position 50") + "snap $DIR/out_1.png\n" + Scroll("h", "pagedown") +
@@ -134,7 +134,7 @@ TEST_F(RectPixelsScriptTest, TheRectangleAndCentreMarkLieWhereTheEntryPutsThem) 
       "snap $DIR/out_3.png\n" + Click(kNext) + Click(kBitmap1) + "snap $DIR/out_4.png\n";
   const std::string first = Defined(0, 20, 30, 120, 80, 40, 25);
   const std::string second = Defined(1, 10, 10, 50, 50, 5, 5);
-  for (const HostCase& host : kHostCases) {
+  for (const HostCase& host : HostCases()) {
     RunOn(host, script, Opened("m.mxb") + first + second + second + Undefined() + Undefined(), [&] {
       ExpectMarks(host, "out_0.png", {20, 30, 120, 80}, 60, 55, 16);
       ExpectMarks(host, "out_1.png", {11, 10, 111, 60}, 51, 35, 16);
@@ -171,7 +171,7 @@ TEST_F(RectPixelsScriptTest, TheRubberBandInvertsThePixelsAndGoesAgain) {
       Click(kModeCenter) + Mouse("down", 300, 300) + Mouse("move", 350, 350) +
       "snap $DIR/out_9.png\n" + Mouse("up", 350, 350);
   const std::string second = Defined(11, 1, 1, 9, 9, 0, 0);
-  for (const HostCase& host : kHostCases) {
+  for (const HostCase& host : HostCases()) {
     RunOn(host, script,
           Opened("m.mxb") + Defined(11, 0, 0, 4, 4, 0, 0) + second + second +
               Defined(11, 1, 1, 9, 9, 299, 299),

@@ -56,9 +56,18 @@ void RectScriptTest::RunOn(const HostCase& host, const std::string& script, cons
   if (after) after();
 }
 
+const std::vector<HostCase>& HostCases() {
+  static const std::vector<HostCase> cases = [] {
+    std::vector<HostCase> made;
+    for (const std::string& host : TestHosts()) made.push_back({host.c_str(), 17});
+    return made;
+  }();
+  return cases;
+}
+
 void RectScriptTest::RunBoth(const std::string& script, const std::string& body,
                              const std::function<void()>& after) {
-  for (const HostCase& host : kHostCases) RunOn(host, script, body, after);
+  for (const HostCase& host : HostCases()) RunOn(host, script, body, after);
 }
 
 void RectScriptTest::WriteBitmap(const std::string& name, const BmpImage& image) const {

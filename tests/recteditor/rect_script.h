@@ -42,15 +42,16 @@ enum Id : int {
 // The radio of bitmap n, 0..11.
 int BitmapRadio(int n);
 
-// A host and the scroll bar size it gives the view: 17 pixels under both, so the view's
-// client area and the scroll pages, and with them the transcripts, are the same.
+// A host and the scroll bar size it gives the view: 17 pixels under every host, so the
+// view's client area and the scroll pages, and with them the transcripts, are the same.
 struct HostCase {
   const char* name;
   int scrollBar;
   int ViewWidth() const { return 500 - scrollBar; }
   int ViewHeight() const { return 400 - scrollBar; }
 };
-inline constexpr HostCase kHostCases[] = {{"script", 17}, {"qt", 17}, {"xcb", 17}};
+// The test hosts of this system (TestHosts()).
+const std::vector<HostCase>& HostCases();
 
 // The status texts of the view.
 inline constexpr const char* kNotLoaded = "まだビットマップが読み込まれていません\n";

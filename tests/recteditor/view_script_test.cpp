@@ -73,7 +73,7 @@ TEST_F(RectViewScriptTest, EverySlotShowsItsStatusOrItsBitmap) {
 TEST_F(RectViewScriptTest, ScrollRequestsMoveTheViewWithinTheBitmap) {
   WriteBitmap("image1.bmp", Pattern(800, 600));
   Write("m.mxb", Fresh());
-  for (const HostCase& host : kHostCases) {
+  for (const HostCase& host : HostCases()) {
     const int hLast = 800 - host.ViewWidth(), vLast = 600 - host.ViewHeight();
     struct Step {
       std::string lines;

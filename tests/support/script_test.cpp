@@ -106,7 +106,7 @@ testing::AssertionResult SameTranscript(const std::string& actual, const std::st
 }
 
 std::string ScriptTest::Fill(const std::string& text) const {
-  std::string filled = ReplaceAll(text, "$DIR", dir_.path().string());
+  std::string filled = ReplaceAll(text, "$DIR", dir_.Folder());
   for (const auto& [name, value] : placeholders_) filled = ReplaceAll(filled, name, value);
   return filled;
 }
@@ -124,7 +124,7 @@ ProgramRun ScriptTest::RunOn(const RunOptions& options, const std::string& scrip
   RemoveOutputs();
   ProgramRun run = Run(script, options);
   EXPECT_TRUE(SameTranscript(fold ? fold(run.transcript) : run.transcript, Fill(transcript),
-                             dir_.path().string()));
+                             dir_.Folder()));
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.signal, 0) << run.errors;
   return run;
@@ -132,7 +132,7 @@ ProgramRun ScriptTest::RunOn(const RunOptions& options, const std::string& scrip
 
 void ScriptTest::RunEachHost(const std::string& script, const std::string& transcript,
                              const std::function<void()>& after, const Fold& fold) const {
-  for (const char* host : kHosts) {
+  for (const std::string& host : TestHosts()) {
     SCOPED_TRACE(host);
     RunOptions options;
     options.host = host;
@@ -142,7 +142,7 @@ void ScriptTest::RunEachHost(const std::string& script, const std::string& trans
 }
 
 void ScriptTest::Write(const std::string& name, std::string_view bytes) const {
-  std::filesystem::create_directories(std::filesystem::path(dir_.File(name)).parent_path());
+  std::filesystem::create_directories(dir_.PathOf(name).parent_path());
   dir_.Write(name, bytes);
 }
 
@@ -157,7 +157,8 @@ void ScriptTest::ExpectFile(const std::string& name, const CellFileImage& image)
 std::vector<std::string> ScriptTest::Entries() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-    names.push_back(entry.path().filename().string());
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -165,7 +166,7 @@ std::vector<std::string> ScriptTest::Entries() const {
 
 void ScriptTest::RemoveOutputs() const {
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-    if (entry.path().filename().string().starts_with("out")) {
+    if (entry.path().filename().u8string().starts_with(u8"out")) {
       std::filesystem::remove_all(entry.path());
     }
   }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/program/desktop.h"
 #include "platform/ui/startup.h"
 #include "platform/ui/ui.h"
 #include "tests/support/temp_dir.h"
@@ -21,6 +22,9 @@
 namespace {
 
 using testing::HasSubstr;
+
+// The --ui-host words of this system.
+const std::string kHostWords = std::string("script|") + program::kDesktopHostName;
 
 int AskOk() {
   ui::MessageBox(nullptr, "done", "", ui::Buttons::Ok);
@@ -73,9 +77,8 @@ TEST(ProgramMain, BadCommandLinesPrintUsageAndFail) {
   for (const auto& args : cases) {
     const Outcome outcome = Start(args);
     EXPECT_EQ(outcome.status, 2) << args.back();
-    EXPECT_THAT(outcome.err,
-                HasSubstr("Usage: CellEditor [--ui-script SCRIPT [--ui-host script|qt]] "
-                          "[--help] [--version]\n"))
+    EXPECT_THAT(outcome.err, HasSubstr("Usage: CellEditor [--ui-script SCRIPT [--ui-host " +
+                                       kHostWords + "]] [--help] [--version]\n"))
         << args.back();
     EXPECT_EQ(outcome.out, "") << args.back();
   }
@@ -105,7 +108,9 @@ TEST(ProgramMain, HelpAndVersionAnswerInAnyOrderAndRunNothing) {
     const Outcome help = Start(args, TakeFile, &kWithFile);
     EXPECT_EQ(help.status, 0);
     EXPECT_THAT(help.out, testing::StartsWith("Usage: RectEditor [FILE] [--ui-script SCRIPT "
-                                              "[--ui-host script|qt]] [--help] [--version]\n"
+                                              "[--ui-host " +
+                                              kHostWords +
+                                              "]] [--help] [--version]\n"
                                               "\nShows a file.\n\n"));
     EXPECT_THAT(help.out, HasSubstr("  FILE                 a file to show\n"));
     EXPECT_THAT(help.out, HasSubstr("platform/script/README.md"));
@@ -115,7 +120,8 @@ TEST(ProgramMain, HelpAndVersionAnswerInAnyOrderAndRunNothing) {
   EXPECT_EQ(noFile.status, 0);
   EXPECT_THAT(noFile.out, HasSubstr("takes no file argument"));
 
-  const Outcome version = Start({"/usr/bin/CellEditor", "--ui-host", "qt", "--version"});
+  const Outcome version =
+      Start({"/usr/bin/CellEditor", "--ui-host", program::kDesktopHostName, "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_THAT(version.out, testing::MatchesRegex("CellEditor [0-9]+\\.[0-9]+\\.[0-9]+\n"));
   EXPECT_EQ(version.err, "");
@@ -145,7 +151,7 @@ TEST(ProgramMain, TheFileOnTheCommandLineIsTakenOnceByTheProgram) {
 TEST(ProgramMain, ScriptRunsWithTheTranscriptOnStandardOutput) {
   TempDir dir;
   dir.Write("s.txt", "reply ok\n");
-  for (const char* host : {"", "script", "qt"}) {
+  for (const char* host : {"", "script", program::kDesktopHostName}) {
     std::vector<std::string> args = {"RectEditor", "--ui-script", dir.File("s.txt")};
     if (*host) args.insert(args.begin() + 1, {"--ui-host", host});
     const Outcome outcome = Start(args);

@@ -46,7 +46,7 @@ exit 3
 )";
 
 TEST(ScriptHosts, SameTranscriptAndStatusUnderBothHosts) {
-  for (const char* host : kHosts) {
+  for (const std::string& host : TestHosts()) {
     RunOptions options;
     options.host = host;
     const ProgramRun run = RunScripted(QT_SCRIPT_PROBE, kScript, options);
