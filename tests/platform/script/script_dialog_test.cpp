@@ -3,7 +3,6 @@
 // dialogs at the end of the script.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <optional>
@@ -342,7 +341,7 @@ TEST_F(ScriptDialog, SnapWritesTheChildSurfaceAsRgbPng) {
       << "a snapshot transcribes nothing";
   const PngPicture png = ReadPng(path);
   ASSERT_TRUE(png.ok);
-  EXPECT_EQ(png.format, static_cast<uint32_t>(PNG_FORMAT_RGB)) << "8-bit RGB without alpha";
+  EXPECT_EQ(png.format, kPngFormatRgb) << "8-bit RGB without alpha";
   ASSERT_EQ(png.width, kChildWidth);
   ASSERT_EQ(png.height, kChildHeight);
   for (int y = 0; y < kChildHeight; ++y) {
