@@ -1,8 +1,5 @@
 #include "celleditor/numbers.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -10,28 +7,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "celleditor/c_real.h"
 #include "platform/ui/ui.h"
 
 namespace celleditor {
-
-namespace {
-
-// The C locale, made once for the strtod of the whole run.
-class ClassicLocale {
- public:
-  ClassicLocale() : locale_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))) {}
-  ~ClassicLocale() {
-    if (locale_ != static_cast<locale_t>(0)) freelocale(locale_);
-  }
-  ClassicLocale(const ClassicLocale&) = delete;
-  ClassicLocale& operator=(const ClassicLocale&) = delete;
-  locale_t get() const { return locale_; }
-
- private:
-  locale_t locale_;
-};
-
-}  // namespace
 
 std::string NumberText(ui::Window* dialog, int id) {
   std::string text = ui::GetItemText(dialog, id);
@@ -40,10 +19,8 @@ std::string NumberText(ui::Window* dialog, int id) {
 }
 
 double ParseReal(std::string_view text) {
-  static const ClassicLocale classic;
   const std::string terminated(text);  // strtod reads up to a NUL, never past the text
-  if (classic.get() == static_cast<locale_t>(0)) return 0.0;
-  return strtod_l(terminated.c_str(), nullptr, classic.get());
+  return StrtodInCLocale(terminated.c_str());
 }
 
 float ToSingle(double value) {
