@@ -331,7 +331,8 @@ void DialogWindow::Command(HWND control, int code) {
 void DialogWindow::DrawText(const ui::Rect& rect, const std::wstring& text) {
   const RECT area{rect.left, rect.top, rect.right, rect.bottom};
   drawn_.push_back({area, text});
-  InvalidateRect(hwnd_, &area, TRUE);
+  // The controls there draw again over the erased background.
+  RedrawWindow(hwnd_, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void DialogWindow::Erase(const ui::Rect& rect) {
@@ -340,7 +341,8 @@ void DialogWindow::Erase(const ui::Rect& rect) {
     RECT common{};
     return IntersectRect(&common, &drawn.rect, &area) != FALSE;
   });
-  InvalidateRect(hwnd_, &area, TRUE);
+  // The controls there draw again over the erased background.
+  RedrawWindow(hwnd_, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void DialogWindow::PaintInto(HDC dc) {
