@@ -249,10 +249,18 @@ TEST(Win32Dialogs, OnlyEndDialogClosesAndTheResultIsItsOwn) {
   HWND window = nullptr;
   const int result = RunOnDesktop(kDialog, hooks, [&](ui::Window*, HWND shown) {
     window = shown;
+    WNDCLASSEXW registered{};
+    registered.cbSize = sizeof registered;
+    EXPECT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"CellToolsetDialog", &registered));
     Post(shown, WM_SYSCOMMAND, SC_CLOSE, 0);
   });
   EXPECT_EQ(result, 2);
   EXPECT_FALSE(IsWindow(window)) << "the window goes with its dialog";
+  // Nothing of the host is left after the run.
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof info;
+  EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), L"CellToolsetDialog", &info));
+  EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), L"CellToolsetChild", &info));
 }
 
 // ---------------------------------------------------------------------------------------------
