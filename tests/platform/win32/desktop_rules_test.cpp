@@ -128,18 +128,21 @@ NestedSight& Sight() {
   return sight;
 }
 
+// The nested dialog's loop runs inside RunDialog; a timer looks at it from there.
+void CALLBACK LookAtNested(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND nested = win32test::DialogHwnd(ui::ActiveDialog());
+  Sight().owner = GetWindow(nested, GW_OWNER);
+  Sight().outerEnabled = IsWindowEnabled(Sight().outer) != FALSE;
+  Sight().shown = IsWindowVisible(nested) != FALSE;
+  ui::EndDialog(ui::ActiveDialog(), 5);
+}
+
 TEST(Win32Dialogs, NestedDialogIsOwnedAndModalOverItsOwner) {
   RunOnDesktop(kDialog, {}, [](ui::Window* outer, HWND outerWindow) {
     Sight() = {};
     Sight().outer = outerWindow;
-    const UINT_PTR look = SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
-      KillTimer(nullptr, id);
-      HWND nested = win32test::DialogHwnd(ui::ActiveDialog());
-      Sight().owner = GetWindow(nested, GW_OWNER);
-      Sight().outerEnabled = IsWindowEnabled(Sight().outer) != FALSE;
-      Sight().shown = IsWindowVisible(nested) != FALSE;
-      ui::EndDialog(ui::ActiveDialog(), 5);
-    });
+    const UINT_PTR look = SetTimer(nullptr, 0, 0, LookAtNested);
     const int result = ui::RunDialog(kNestedDialog, outer, win32test::Procedure);
     KillTimer(nullptr, look);
     EXPECT_EQ(result, 5);
@@ -415,6 +418,35 @@ TEST(Win32Children, PaintOnlyWhenInvalidatedAndOnlyWhenIdle) {
   });
 }
 
+// What the prompts' and nested dialogs' loops delivered of the child's paints.
+struct PaintsSeen {
+  ui::Window* child = nullptr;
+  int before = 0;
+  int whileOpen = -1;
+  int inNested = -1;
+  int ticks = 0;
+};
+
+PaintsSeen& Painting() {
+  static PaintsSeen seen;
+  return seen;
+}
+
+// Answers the box once the paint came, or gives up after a while (and the test fails).
+void CALLBACK AnswerOncePainted(HWND box, UINT, UINT_PTR id, DWORD) {
+  if (Seen().childPaints == Painting().before && ++Painting().ticks < 300) return;
+  KillTimer(box, id);
+  Painting().whileOpen = Seen().childPaints;
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+void CALLBACK LookInNested(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  win32test::Idle();
+  Painting().inNested = Seen().childPaints;
+  ui::EndDialog(ui::ActiveDialog(), 0);
+}
+
 TEST(Win32Children, NestedPromptsKeepDeliveringPaints) {
   ui::Window* child = nullptr;
   Hooks hooks;
@@ -426,41 +458,23 @@ TEST(Win32Children, NestedPromptsKeepDeliveringPaints) {
     Idle();
     // While a message box is open, the program invalidates its child; the paint comes
     // before the box is answered.
-    static ui::Window* invalidated = nullptr;
-    static int paintsBefore = 0;
-    static int paintsWhileOpen = -1;
-    static int ticks = 0;
-    invalidated = child;
-    paintsBefore = Seen().childPaints;
-    ticks = 0;
+    Painting() = {};
+    Painting().child = child;
+    Painting().before = Seen().childPaints;
     win32ui::Desktop().SetPromptObserver([](HWND box) {
-      ui::Invalidate(invalidated, nullptr, false);
-      SetWindowLongPtrW(box, GWLP_USERDATA, GetWindowLongPtrW(box, GWLP_USERDATA));
-      SetTimer(box, 77, 10, [](HWND shown, UINT, UINT_PTR id, DWORD) {
-        // Answers once the paint came, or gives up after a while (and the test fails).
-        if (Seen().childPaints == paintsBefore && ++ticks < 300) return;
-        KillTimer(shown, id);
-        paintsWhileOpen = Seen().childPaints;
-        PostMessageW(shown, WM_COMMAND, IDOK, 0);
-      });
+      ui::Invalidate(Painting().child, nullptr, false);
+      SetTimer(box, 77, 10, AnswerOncePainted);
     });
     EXPECT_EQ(ui::MessageBox(dialog, "text", "caption", ui::Buttons::Ok), ui::Answer::Ok);
     win32ui::Desktop().SetPromptObserver(nullptr);
-    EXPECT_EQ(paintsWhileOpen, paintsBefore + 1);
+    EXPECT_EQ(Painting().whileOpen, Painting().before + 1);
     // A nested dialog's loop delivers the outer child's paints too.
     ui::Invalidate(child, nullptr, false);
-    static int paintsInNested = -1;
-    paintsInNested = -1;
-    const UINT_PTR look = SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
-      KillTimer(nullptr, id);
-      win32test::Idle();
-      paintsInNested = Seen().childPaints;
-      ui::EndDialog(ui::ActiveDialog(), 0);
-    });
+    const UINT_PTR look = SetTimer(nullptr, 0, 0, LookInNested);
     const int before = Seen().childPaints;
     ui::RunDialog(kNestedDialog, dialog, win32test::Procedure);
     KillTimer(nullptr, look);
-    EXPECT_EQ(paintsInNested, before + 1) << testing::PrintToString(Seen().child);
+    EXPECT_EQ(Painting().inNested, before + 1) << testing::PrintToString(Seen().child);
   });
 }
 
