@@ -18,9 +18,9 @@ if [ -f "$build/xserver/env" ]; then
 fi
 # The prefix is made once, and its server and desktop started for the display of the run,
 # under a lock (the first runs of a parallel test run wait for it). Started from here with no
-# standard streams: Wine's long-lived processes (its server, services and desktop) keep those
-# of the process that started them, and a test reading a program's output to its end would
-# wait for them until the run ends.
+# standard streams and without the lock: Wine's long-lived processes (its server, services
+# and desktop) keep the open files of the process that started them, and a test reading a
+# program's output to its end, or waiting for the lock, would wait for them until the run ends.
 ready="$WINEPREFIX/.cell-tests-ready"
 desktop="$WINEPREFIX/.cell-tests-desktop"
 if [ ! -f "$ready" ] || [ "$(cat "$desktop" 2>/dev/null)" != "display=${DISPLAY:-}" ]; then
@@ -28,20 +28,20 @@ if [ ! -f "$ready" ] || [ "$(cat "$desktop" 2>/dev/null)" != "display=${DISPLAY:
   (
     flock 9
     if [ ! -f "$ready" ]; then
-      wineboot -i </dev/null >/dev/null 2>&1
+      wineboot -i </dev/null >/dev/null 2>&1 9>&-
       # A program that crashes ends with its backtrace on standard error instead of waiting
       # behind Wine's crash dialog on the tests' display.
       wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-        </dev/null >/dev/null 2>&1
+        </dev/null >/dev/null 2>&1 9>&-
       touch "$ready"
     fi
     if [ "$(cat "$desktop" 2>/dev/null)" != "display=${DISPLAY:-}" ]; then
       # Wine's desktop shows windows on the display it was started with: started anew for
       # the tests' X server once that runs. The server stays a minute past its last client.
-      wineserver -k 2>/dev/null || true
-      wineserver -w 2>/dev/null || true
-      wineserver -p60 </dev/null >/dev/null 2>&1
-      wine rundll32.exe </dev/null >/dev/null 2>&1 || true
+      wineserver -k 2>/dev/null 9>&- || true
+      wineserver -w 2>/dev/null 9>&- || true
+      wineserver -p60 </dev/null >/dev/null 2>&1 9>&-
+      wine rundll32.exe </dev/null >/dev/null 2>&1 9>&- || true
       echo "display=${DISPLAY:-}" >"$desktop"
     fi
   ) 9>"$build/wineprefix.lock"
