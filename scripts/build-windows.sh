@@ -28,7 +28,8 @@ for target in "${targets[@]}"; do
   if [ "$target" = x86_64 ]; then dir="$root/build-windows"; else dir="$root/build-windows-$target"; fi
   echo "== Windows build ($target): $dir"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$target.cmake" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$target.cmake" \
+    -DCELL_LINUX_BUILD_DIR="$root/build" >/dev/null
   ninja -C "$dir"
   [ "$tests" -eq 1 ] || continue
   if [ "$target" = i686 ] && ! has_wine32; then
@@ -40,7 +41,6 @@ for target in "${targets[@]}"; do
   wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
   trap 'WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
-  "$root/tests/windows/wine-run.sh" "$dir" cmd /c exit 0
   status=0
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=$?
   wineserver -k 2>/dev/null || true

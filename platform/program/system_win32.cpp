@@ -51,7 +51,7 @@ std::vector<std::string> CommandLine(int argc, char** argv) {
   int count = 0;
   array.words = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> words;
-  if (array.words == nullptr || count != argc) {
+  if (array.words == nullptr || count != argc || argv != __argv) {
     // Not the command line this process was given (a test calling main itself): the
     // words as the caller passed them.
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] != nullptr ? argv[i] : "");

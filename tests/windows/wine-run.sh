@@ -8,8 +8,9 @@ build=$1
 shift
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
-# No prompts to install Mono or Gecko when the prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No prompts to install Mono or Gecko when the prefix is made, and no menu entries or file
+# types exported to the desktop of the machine that runs the tests.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ -f "$build/xserver/env" ]; then
   set -a
   # shellcheck disable=SC1091
