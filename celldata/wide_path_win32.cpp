@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <climits>
+#include "platform/text/wide_text.h"
 
 namespace wide_path {
 namespace {
@@ -28,38 +28,13 @@ std::wstring Extended(const std::wstring& path) {
 
 bool ToWide(std::string_view path, std::wstring* wide) {
   wide->clear();
-  if (path.empty() || path.find('\0') != std::string_view::npos || path.size() > INT_MAX)
-    return false;
-  const int size = static_cast<int>(path.size());
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-  if (length <= 0) return false;
-  wide->resize(static_cast<size_t>(length));
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide->data(), length) !=
-      length) {
-    wide->clear();
-    return false;
-  }
+  if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+  if (!text::ExactWide(path, wide) || wide->empty()) return false;
   // A folder's own length limit is MAX_PATH less room for an 8.3 name.
   if (wide->size() >= MAX_PATH - 12) *wide = Extended(*wide);
   return true;
 }
 
-bool ToUtf8(std::wstring_view wide, std::string* path) {
-  path->clear();
-  if (wide.empty()) return true;
-  if (wide.size() > INT_MAX) return false;
-  const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr,
-                                         0, nullptr, nullptr);
-  if (length <= 0) return false;
-  path->resize(static_cast<size_t>(length));
-  if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, path->data(), length,
-                          nullptr, nullptr) != length) {
-    path->clear();
-    return false;
-  }
-  return true;
-}
+bool ToUtf8(std::wstring_view wide, std::string* path) { return text::ExactUtf8(wide, path); }
 
 }  // namespace wide_path

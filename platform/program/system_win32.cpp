@@ -1,24 +1,18 @@
+#include <windows.h>
+// After windows.h, which it needs.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/program/system.h"
+#include "platform/text/wide_text.h"
 
 namespace program {
 namespace {
-
-std::string Utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size) - 1);
-  return out;
-}
 
 // The array CommandLineToArgvW allocates, freed with its owner.
 struct ArgumentArray {
@@ -44,6 +38,18 @@ void RestoreConsoleCodePage() {
   if (consoleCodePage != 0) SetConsoleOutputCP(consoleCodePage);
 }
 
+// Whether argv holds the words the C runtime made of this process's command line (main gets a
+// copy of them), and not words of a caller's own (a test calling start-up itself).
+bool SameWords(int argc, char** argv) {
+  if (argc != __argc || argv == nullptr || __argv == nullptr) return false;
+  for (int i = 0; i < argc; ++i) {
+    if (argv[i] == nullptr || __argv[i] == nullptr || std::strcmp(argv[i], __argv[i]) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> CommandLine(int argc, char** argv) {
@@ -51,13 +57,13 @@ std::vector<std::string> CommandLine(int argc, char** argv) {
   int count = 0;
   array.words = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> words;
-  if (array.words == nullptr || count != argc || argv != __argv) {
+  if (array.words == nullptr || count != argc || !SameWords(argc, argv)) {
     // Not the command line this process was given (a test calling main itself): the
     // words as the caller passed them.
     for (int i = 0; i < argc; ++i) words.emplace_back(argv[i] != nullptr ? argv[i] : "");
     return words;
   }
-  for (int i = 0; i < count; ++i) words.push_back(Utf8(array.words[i]));
+  for (int i = 0; i < count; ++i) words.push_back(text::Utf8(array.words[i]));
   return words;
 }
 

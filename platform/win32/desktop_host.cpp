@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "platform/script/png_writer.h"
+#include "platform/text/wide_text.h"
 #include "platform/ui/startup.h"
 #include "platform/ui/transcript.h"
 #include "platform/win32/child_window.h"
 #include "platform/win32/dialog_window.h"
-#include "platform/win32/wide_text.h"
 
 namespace win32ui {
+
+using text::Utf8;
+using text::Wide;
+
 namespace {
 
 DesktopHost* desktop = nullptr;

@@ -3,12 +3,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/wide_text.h"
 #include "platform/win32/desktop_host.h"
 #include "platform/win32/dialog_window.h"
 #include "platform/win32/system_headers.h"
-#include "platform/win32/wide_text.h"
 
 namespace win32ui {
+
+using text::Utf8;
+using text::Wide;
+
 namespace {
 
 // Long paths: a path is a std::string of any length.

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/text/wide_text.h"
 #include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 #include "platform/win32/child_window.h"
 #include "platform/win32/desktop_host.h"
-#include "platform/win32/wide_text.h"
 
 namespace win32ui {
+
+using text::Utf8;
+using text::Wide;
+
 namespace {
 
 // The native id of controls that share the template's "no id".

@@ -4,11 +4,15 @@
 
 #include "platform/script/script_driver.h"
 #include "platform/script/script_run.h"
+#include "platform/text/wide_text.h"
 #include "platform/win32/desktop_host.h"
 #include "platform/win32/system_headers.h"
-#include "platform/win32/wide_text.h"
 
 namespace win32ui {
+
+using text::Utf8;
+using text::Wide;
+
 namespace {
 
 // The program's name as its windows show it: argv[0] without its folder and without ".exe".

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/wide_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/run_program_system.h"
 
@@ -55,15 +56,6 @@ bool MakePipe(Pipe& pipe, bool childReads) {
   pipe.ours = childReads ? std::move(write) : std::move(read);
   pipe.child = childReads ? std::move(read) : std::move(write);
   return SetHandleInformation(pipe.ours.get(), HANDLE_FLAG_INHERIT, 0) != 0;
-}
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
 }
 
 // One word of a command line as CommandLineToArgvW and the C runtime read it back: in
@@ -132,9 +124,9 @@ ProgramRun RunProgram(const std::string& executable, const std::vector<std::stri
     run.errors = LastError("cannot make pipes");
     return run;
   }
-  const std::wstring program = Widen(executable);
+  const std::wstring program = text::Wide(executable);
   std::wstring commandLine = Quoted(program);
-  for (const std::string& argument : arguments) commandLine += L" " + Quoted(Widen(argument));
+  for (const std::string& argument : arguments) commandLine += L" " + Quoted(text::Wide(argument));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

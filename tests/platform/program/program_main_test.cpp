@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <iostream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,7 +124,9 @@ TEST(ProgramMain, HelpAndVersionAnswerInAnyOrderAndRunNothing) {
   const Outcome version =
       Start({"/usr/bin/CellEditor", "--ui-host", program::kDesktopHostName, "--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_THAT(version.out, testing::MatchesRegex("CellEditor [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  // std::regex: GoogleTest's own regular expressions on Windows have no bracket expressions.
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("CellEditor [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
   EXPECT_EQ(version.err, "");
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/wide_text.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/startup.h"
 #include "platform/ui/ui.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_host.h"
 #include "tests/platform/win32/desktop_harness.h"
 
@@ -731,9 +731,9 @@ TEST(Win32FileDialog, StartsInTheLastFolderAndSaysSaveWhenSaving) {
   TempFolder temp;
   folders = &temp;
   // The file named on the command line counts as the first one chosen.
-  ui::SetStartupFile(win32ui::Utf8(temp.path()) + "\\a.mxb");
-  const ui::ScriptRun run = win32ui::RunScriptOnDesktop(
-      "file " + win32ui::Utf8(temp.sub()) + "\\b.mxb\nfile cancel\n", [] {
+  ui::SetStartupFile(text::Utf8(temp.path()) + "\\a.mxb");
+  const ui::ScriptRun run =
+      win32ui::RunScriptOnDesktop("file " + text::Utf8(temp.sub()) + "\\b.mxb\nfile cancel\n", [] {
         ObservePrompts(0);
         ui::FileDialogRequest open{nullptr, "開く", {{"データ(*.mxb)", "*.mxb"}}, true};
         ui::ChooseFile(open);
