@@ -27,10 +27,12 @@ has_wine32() {
 for target in "${targets[@]}"; do
   if [ "$target" = x86_64 ]; then dir="$root/build-windows"; else dir="$root/build-windows-$target"; fi
   echo "== Windows build ($target): $dir"
+  started=$SECONDS
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$target.cmake" \
     -DCELL_LINUX_BUILD_DIR="$root/build" >/dev/null
   ninja -C "$dir"
+  echo "build-windows: $target built in $((SECONDS - started)) s"
   [ "$tests" -eq 1 ] || continue
   if [ "$target" = i686 ] && ! has_wine32; then
     echo "build-windows: Wine's 32-bit side (wine32) is not installed: $target built, not run"
@@ -42,7 +44,9 @@ for target in "${targets[@]}"; do
   rm -rf "$WINEPREFIX"
   trap 'WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
   status=0
+  started=$SECONDS
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=$?
+  echo "build-windows: $target tests under Wine took $((SECONDS - started)) s"
   wineserver -k 2>/dev/null || true
   trap - EXIT
   [ "$status" -eq 0 ] || exit "$status"
