@@ -51,3 +51,19 @@ int StepError(SafeFileStep step) {
 }
 
 }  // namespace safe_file
+
+bool SafeFileWriter::Write(const void* data, size_t size) {
+  if (system_.handle == SystemState::kNoHandle) return false;
+  if (mode_ == Mode::InPlace) {
+    const char* bytes = static_cast<const char*>(data);
+    image_.insert(image_.end(), bytes, bytes + size);
+    stored_ += size;
+    return true;
+  }
+  if (!safe_file::WriteToFile(system_.handle, data, size)) {
+    Discard();
+    return false;
+  }
+  stored_ += size;
+  return true;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ std::string SuffixOf(const unsigned char (&random)[kSuffixLength]);
 // Whether a folder entry is named as one of the target's temporary files (prefix and six
 // letters of the suffixes' alphabet) and is not the running save's own (ownName, may be empty).
 bool IsTemporaryName(std::string_view name, std::string_view prefix, std::string_view ownName);
+
+// Writes all of the bytes to the open file of a save (the system's own handle); false on
+// any failure.
+bool WriteToFile(intptr_t handle, const void* data, size_t size);
 
 // The test hook's verdict before a step: 0 to go on, else the error the step fails with.
 int StepError(SafeFileStep step);

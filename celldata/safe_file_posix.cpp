@@ -285,22 +285,6 @@ bool SafeFileWriter::OpenInPlace() {
   return true;
 }
 
-bool SafeFileWriter::Write(const void* data, size_t size) {
-  if (system_.handle == SystemState::kNoHandle) return false;
-  if (mode_ == Mode::InPlace) {
-    const char* bytes = static_cast<const char*>(data);
-    image_.insert(image_.end(), bytes, bytes + size);
-    stored_ += size;
-    return true;
-  }
-  if (!WriteAll(Fd(system_.handle), static_cast<const char*>(data), size)) {
-    Discard();
-    return false;
-  }
-  stored_ += size;
-  return true;
-}
-
 bool SafeFileWriter::Commit() {
   if (system_.handle == SystemState::kNoHandle) return false;
   if (mode_ == Mode::InPlace) return CommitInPlace();
@@ -380,4 +364,8 @@ void SafeFileWriter::Discard() {
   }
   image_.clear();
   mode_ = Mode::None;
+}
+
+bool safe_file::WriteToFile(intptr_t handle, const void* data, size_t size) {
+  return WriteAll(Fd(handle), static_cast<const char*>(data), size);
 }
