@@ -15,7 +15,7 @@
 #include "platform/ui/draw.h"
 #include "platform/ui/transcript.h"
 #include "platform/ui/ui.h"
-#include "tests/support/ui_names.h"
+#include "tests/support/message_lines.h"
 
 namespace qttest {
 namespace {
@@ -23,20 +23,6 @@ namespace {
 const ui::DialogTemplate* runTemplate = nullptr;
 const Hooks* runHooks = nullptr;
 const Body* runBody = nullptr;
-
-std::string StateOf(const ui::Control& control) {
-  switch (control.kind) {
-    case ui::ControlKind::Edit:
-      return " text=" + ui::Quote(control.text);
-    case ui::ControlKind::CheckBox:
-    case ui::ControlKind::RadioButton:
-      return control.checked ? " checked=1" : " checked=0";
-    case ui::ControlKind::ListBox:
-      return " sel=" + std::to_string(control.selection);
-    default:
-      return "";
-  }
-}
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -74,12 +60,6 @@ void CompareWidgets(ui::Window* dialog) {
   }
 }
 
-// Ends what the body left open, innermost first.
-void EndOpenDialogs() {
-  const std::vector<ui::Window*> open = ui::OpenDialogs();
-  for (auto it = open.rbegin(); it != open.rend(); ++it) ui::EndDialog(*it, -1);
-}
-
 void StartBody(ui::Window* dialog) {
   qtui::DialogWidget* widget = WidgetOf(dialog);
   if (widget == nullptr || !QTest::qWaitForWindowActive(widget)) {
@@ -106,13 +86,7 @@ bool Procedure(ui::Window* dialog, const ui::Message& message) {
       if (runHooks->paint) runHooks->paint(dialog);
       return true;
     case ui::MessageType::Command: {
-      std::string line = std::to_string(message.id) + " " + NotificationName(message.notification);
-      const ui::Control* control = dialog->FindControl(message.id);
-      if (control != nullptr && message.notification != ui::Notification::SetFocus &&
-          message.notification != ui::Notification::KillFocus) {
-        line += StateOf(*control);
-      }
-      Seen().commands.push_back(line);
+      Seen().commands.push_back(CommandLine(dialog, message));
       CompareWidgets(dialog);
       if (runHooks->command) runHooks->command(dialog, message);
       if (runHooks->endOnCancel && message.id == 2) ui::EndDialog(dialog, 2);
@@ -124,37 +98,9 @@ bool Procedure(ui::Window* dialog, const ui::Message& message) {
 }
 
 intptr_t ChildProcedure(ui::Window* child, const ui::Message& message) {
-  const std::string point =
-      std::to_string(ui::PointerX(message)) + "," + std::to_string(ui::PointerY(message));
-  std::vector<std::string>& log = Seen().child;
-  switch (message.type) {
-    case ui::MessageType::Paint:
-      ++Seen().childPaints;
-      log.push_back("paint");
-      break;
-    case ui::MessageType::LButtonDown:
-      log.push_back("down " + point);
-      break;
-    case ui::MessageType::MouseMove:
-      log.push_back("move " + point);
-      break;
-    case ui::MessageType::LButtonUp:
-      log.push_back("up " + point);
-      break;
-    case ui::MessageType::HScroll:
-    case ui::MessageType::VScroll: {
-      std::string line = message.type == ui::MessageType::HScroll ? "h " : "v ";
-      line += RequestName(message.request);
-      if (message.request == ui::ScrollRequest::ThumbTrack ||
-          message.request == ui::ScrollRequest::ThumbPosition) {
-        line += " " + std::to_string(message.thumb);
-      }
-      log.push_back(line);
-      break;
-    }
-    default:
-      break;
-  }
+  if (message.type == ui::MessageType::Paint) ++Seen().childPaints;
+  const std::string line = ChildMessageLine(message);
+  if (!line.empty()) Seen().child.push_back(line);
   if (runHooks && runHooks->child) runHooks->child(child, message);
   return 0;
 }
