@@ -6,6 +6,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/window_model.h"
 #include "platform/win32/system_headers.h"
+#include "platform/win32/window_object.h"
 
 namespace win32ui {
 
@@ -36,6 +37,9 @@ class ChildWindow {
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
+  template <typename Object>
+  friend LRESULT ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
+
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void PaintInto(HDC dc);
   void Pointer(ui::input::MouseAction action, LPARAM lParam);

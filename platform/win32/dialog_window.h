@@ -8,6 +8,7 @@
 
 #include "platform/ui/window_model.h"
 #include "platform/win32/system_headers.h"
+#include "platform/win32/window_object.h"
 
 namespace win32ui {
 
@@ -59,6 +60,9 @@ class DialogWindow {
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
+  template <typename Object>
+  friend LRESULT ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
+
   struct DrawnText {
     RECT rect;
     std::wstring text;
