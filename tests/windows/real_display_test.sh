@@ -90,9 +90,16 @@ by_keyboard() {
   [ -n "$title" ] || title=$(sed -n 's/^WM_NAME([A-Z_]*) = //p' <<<"$properties")
   grep -qx "\".\+ — $name\"" <<<"$title" ||
     fail "$name: the title is not the caption and the program's name: $properties"
-  timeout 30 xdotool windowfocus --sync "$window" key Escape ||
-    fail "$name: Esc could not be sent to window $window"
-  timeout 60 tail --pid="$pid" -f /dev/null
+  # A window shown a moment before its dialog takes keys loses an early Esc: pressed again
+  # while the window is still there.
+  local sent=0
+  for _ in 1 2 3 4 5 6; do
+    xwininfo -id "$window" >/dev/null 2>&1 || break
+    timeout 30 xdotool windowfocus --sync "$window" key Escape 2>/dev/null && sent=1
+    timeout 10 tail --pid="$pid" -f /dev/null
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  [ "$sent" -eq 1 ] || fail "$name: Esc could not be sent to window $window"
   if kill -0 "$pid" 2>/dev/null; then
     fail "$name: still running a minute after Esc"
     kill "$pid" 2>/dev/null
