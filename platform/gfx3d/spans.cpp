@@ -2,6 +2,9 @@
 // has it, the AVX2 build of spans_avx2.cpp.
 #include "platform/gfx3d/spans.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/gfx3d/spans_rows.h"
 
 namespace gfx3d {
@@ -34,11 +37,20 @@ Loops LoopsFor(SpanIsa isa) {
   return DrawRows;
 }
 
+// The loops of a run: CELL_GFX3D_ISA=baseline takes the baseline ones whatever the CPU has,
+// so that a vector fault can be told from a fault of the rules; otherwise (and for "avx2")
+// the fastest the CPU has.
+SpanIsa ChosenIsa() {
+  const char* asked = std::getenv("CELL_GFX3D_ISA");
+  if (asked != nullptr && std::string_view(asked) == "baseline") return SpanIsa::Baseline;
+  return HasAvx2() ? SpanIsa::Avx2 : SpanIsa::Baseline;
+}
+
 }  // namespace
 
 void DrawTexturedSpans(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount) {
-  static const Loops fastest = HasAvx2() ? LoopsFor(SpanIsa::Avx2) : LoopsFor(SpanIsa::Baseline);
-  fastest(spans, rows, rowCount);
+  static const Loops chosen = LoopsFor(ChosenIsa());
+  chosen(spans, rows, rowCount);
 }
 
 bool DrawTexturedSpansWith(SpanIsa isa, const TexturedSpans& spans, const SpanRow* rows,

@@ -100,7 +100,8 @@ struct RowStarts {
   }
 };
 
-// Draws the rows with the loops built for the fastest instruction set the CPU has.
+// Draws the rows with the loops built for the fastest instruction set the CPU has, or with
+// the baseline loops when the environment says CELL_GFX3D_ISA=baseline (read once a run).
 void DrawTexturedSpans(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount);
 
 // The instruction sets the loops are built for.
