@@ -89,21 +89,10 @@ Box ScreenBox(const DeviceState& d, const ScreenVertex* const v[3]) {
           std::min<int64_t>(d.width - 1, FloorDiv(maxX, kSubpixel))};
 }
 
-// A pixel centre (px, py) is inside an edge from (x0, y0) when
-//   c = (py*256 - y0) dx - (px*256 - x0) dy - bias >= 0,
-// the bias giving the top-left rule. A sloped edge bounds each row at the column
-// floor(c0 / (256 |dy|)), with c0 the value at px = 0: it grows by 256 dx a row, and is
-// walked as quotient and remainder so that no row needs a division.
-struct Edge {
-  int64_t dy = 0;
-  int64_t quotient = 0, remainder = 0, divisor = 1, stepQuotient = 0, stepRemainder = 0;
-  int64_t c0 = 0, step = 0;  // c0 itself, for a horizontal edge
-};
-
 // A sloped edge walked down the rows: the column it bounds each row at, kept as quotient
 // and remainder.
 struct EdgeWalk {
-  int64_t quotient, remainder, divisor, stepQuotient, stepRemainder;
+  int64_t quotient = 0, remainder = 0, divisor = 1, stepQuotient = 0, stepRemainder = 0;
 
   void Next() {
     quotient += stepQuotient;
@@ -112,6 +101,17 @@ struct EdgeWalk {
     remainder -= carry ? divisor : 0;
     quotient += carry;
   }
+};
+
+// A pixel centre (px, py) is inside an edge from (x0, y0) when
+//   c = (py*256 - y0) dx - (px*256 - x0) dy - bias >= 0,
+// the bias giving the top-left rule. A sloped edge bounds each row at the column
+// floor(c0 / (256 |dy|)), with c0 the value at px = 0: it grows by 256 dx a row, and is
+// walked as quotient and remainder so that no row needs a division.
+struct Edge {
+  int64_t dy = 0;
+  EdgeWalk walk;             // a sloped edge's
+  int64_t c0 = 0, step = 0;  // c0 itself, for a horizontal edge
 };
 
 // The rows from first to last of the box, bounded by kLefts edges on the left and kRights on
@@ -152,11 +152,10 @@ size_t WalkRows(const Edge (&edges)[3], const Box& box, RowSpan* rows) {
   int leftCount = 0, rightCount = 0;
   for (const Edge& e : edges) {
     if (e.dy != 0) {
-      const EdgeWalk walk{e.quotient, e.remainder, e.divisor, e.stepQuotient, e.stepRemainder};
       if (e.dy > 0) {
-        rights[rightCount++] = walk;
+        rights[rightCount++] = e.walk;
       } else {
-        lefts[leftCount++] = walk;
+        lefts[leftCount++] = e.walk;
       }
       continue;
     }
@@ -191,11 +190,12 @@ Edge SetUpEdge(const ScreenVertex& a, const ScreenVertex& b, int64_t rowFirst) {
   e.c0 = (rowFirst * kSubpixel - a.y) * dx + a.x * dy - (topLeft ? 0 : 1);
   e.step = kSubpixel * dx;
   if (dy != 0) {
-    e.divisor = kSubpixel * std::llabs(dy);
-    e.quotient = FloorDiv(e.c0, e.divisor);
-    e.remainder = e.c0 - e.quotient * e.divisor;
-    e.stepQuotient = FloorDiv(e.step, e.divisor);
-    e.stepRemainder = e.step - e.stepQuotient * e.divisor;
+    EdgeWalk& w = e.walk;
+    w.divisor = kSubpixel * std::llabs(dy);
+    w.quotient = FloorDiv(e.c0, w.divisor);
+    w.remainder = e.c0 - w.quotient * w.divisor;
+    w.stepQuotient = FloorDiv(e.step, w.divisor);
+    w.stepRemainder = e.step - w.stepQuotient * w.divisor;
   }
   return e;
 }

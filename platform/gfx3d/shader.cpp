@@ -9,9 +9,9 @@ bool Shader::PrepareRows(const TexturePoint corners[3], const double* base, cons
                          const double* ddy, uint32_t diffuse, TexturedSpans* spans) const {
   if (sampler.texels == nullptr || !sampler.pow2) return false;
   if (blend && !(src == Blend::SrcAlpha && dst == Blend::InvSrcAlpha)) return false;
-  if (depthTest && !(zfunc == Compare::LessEqual && ddx[0] == 0.0 && ddy[0] == 0.0)) return false;
+  if (depthTest && !(zfunc == Compare::LessEqual && ddx[kZ] == 0.0 && ddy[kZ] == 0.0)) return false;
   const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
-  const double ds = ddx[1] * w, dt = ddx[2] * h;
+  const double ds = ddx[kU] * w, dt = ddx[kV] * h;
   if (!(std::abs(ds) <= 4 && std::abs(dt) <= 4)) return false;
   // Every row start lies between the vertices' coordinates: keep them in 32.32 range.
   for (int i = 0; i < 3; ++i) {
@@ -30,7 +30,7 @@ bool Shader::PrepareRows(const TexturePoint corners[3], const double* base, cons
   spans->blend = blend;
   spans->cutout = sampler.cutout;
   if (depthTest) {
-    const uint16_t z = QuantizeDepth(base[0]);
+    const uint16_t z = QuantizeDepth(base[kZ]);
     spans->z = z;
     spans->depthWrite = depthWrite;
     spans->depthPasses = z <= d->depthFloor;  // nearer than everything stored
@@ -46,8 +46,8 @@ void Shader::FlatSpan(size_t index, int64_t count, const double* attr, const dou
   const bool linear = sampler.linear;
   const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
   const double centre = linear ? 0.5 : 0.0;  // bilinear weights count from texel centres
-  const double s0 = attr[1] * w - centre, ds = step[1] * w;
-  const double t0 = attr[2] * h - centre, dt = step[2] * h;
+  const double s0 = attr[kU] * w - centre, ds = step[kU] * w;
+  const double t0 = attr[kV] * h - centre, dt = step[kV] * h;
   // Texel coordinates step in 32.32 fixed point when the texture wraps by masking and
   // the steps are small, from a start wrapped into the texture.
   const bool stepped = textured && sampler.pow2 && std::abs(ds) <= 4 && std::abs(dt) <= 4 &&
@@ -55,13 +55,14 @@ void Shader::FlatSpan(size_t index, int64_t count, const double* attr, const dou
   if (!textured || (linear && !stepped)) {
     for (int64_t n = 0; n < count; ++n, ++index) {
       const double k = static_cast<double>(n);
-      Pixel(index, attr[0] + step[0] * k, attr[1] + step[1] * k, attr[2] + step[2] * k, diffuse);
+      Pixel(index, attr[kZ] + step[kZ] * k, attr[kU] + step[kU] * k, attr[kV] + step[kV] * k,
+            diffuse);
     }
     return;
   }
   int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
   if (stepped) {
-    const SpanRow first = TextureStarts().At(index, count, attr[1], attr[2]);
+    const SpanRow first = TextureStarts().At(index, count, attr[kU], attr[kV]);
     sf = first.s;
     tf = first.t;
     dsf = static_cast<int64_t>(ds * kFixedOne);
@@ -70,7 +71,7 @@ void Shader::FlatSpan(size_t index, int64_t count, const double* attr, const dou
   // Other blending or a sloped depth (the usual triangles go to DrawTexturedSpans).
   for (int64_t n = 0; n < count; ++n, ++index, sf += dsf, tf += dtf) {
     const double k = static_cast<double>(n);
-    if (!Depth(index, attr[0] + step[0] * k)) continue;
+    if (!Depth(index, attr[kZ] + step[kZ] * k)) continue;
     const uint32_t texel = linear    ? sampler.BilinearFixed(sf, tf)
                            : stepped ? sampler.PointFixed(sf, tf)
                                      : sampler.PointAt(s0 + ds * k, t0 + dt * k);

@@ -9,6 +9,7 @@
 #include "platform/gfx3d/device_state.h"
 #include "platform/gfx3d/pixel_rules.h"
 #include "platform/gfx3d/sampling.h"
+#include "platform/gfx3d/screen.h"
 #include "platform/gfx3d/spans.h"
 
 namespace gfx3d {
@@ -93,8 +94,8 @@ struct Shader {
   RowStarts Starts(const double* base, const double* ddx, const double* ddy, double originX,
                    double originY) const {
     RowStarts r = TextureStarts();
-    r.uBase = base[1], r.uDx = ddx[1], r.uDy = ddy[1];
-    r.vBase = base[2], r.vDx = ddx[2], r.vDy = ddy[2];
+    r.uBase = base[kU], r.uDx = ddx[kU], r.uDy = ddy[kU];
+    r.vBase = base[kV], r.vDx = ddx[kV], r.vDy = ddy[kV];
     r.originX = originX, r.originY = originY;
     return r;
   }
