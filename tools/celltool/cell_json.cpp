@@ -200,8 +200,8 @@ class Builder {
   bool Known(const Value& object, std::initializer_list<std::string_view> keys) {
     for (const auto& member : object.members) {
       bool known = false;
-      for (const std::string_view key : keys) known = known || member.first == key;
-      if (!known) return Error(member.second, "unknown key \"" + member.first + "\"");
+      for (const std::string_view key : keys) known = known || member.key == key;
+      if (!known) return Error(member.value, "unknown key \"" + member.key + "\"");
     }
     return true;
   }

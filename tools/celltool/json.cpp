@@ -86,8 +86,9 @@ class Reader {
       SkipSpace();
       if (pos_ >= text_.size() || text_[pos_] != ':') return Error("expected ':'");
       ++pos_;
-      value.members.emplace_back(std::move(key), Value{});
-      if (!ParseValue(value.members.back().second, depth + 1)) return false;
+      Member& member = value.members.emplace_back();
+      member.key = std::move(key);
+      if (!ParseValue(member.value, depth + 1)) return false;
       SkipSpace();
       if (pos_ < text_.size() && text_[pos_] == ',') {
         ++pos_;
@@ -255,7 +256,7 @@ class Reader {
 
 const Value* Value::Find(std::string_view key) const {
   for (const auto& member : members) {
-    if (member.first == key) return &member.second;
+    if (member.key == key) return &member.value;
   }
   return nullptr;
 }

@@ -4,10 +4,11 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace celltool::json {
+
+struct Member;
 
 struct Value {
   enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -15,10 +16,16 @@ struct Value {
   bool boolean = false;
   std::string text;  // a number's text, or a string's UTF-8 value
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;  // in the order written
-  int line = 0;                                        // where the value starts
+  std::vector<Member> members;  // in the order written
+  int line = 0;                 // where the value starts
 
   const Value* Find(std::string_view key) const;
+};
+
+// One key of an object and its value.
+struct Member {
+  std::string key;
+  Value value;
 };
 
 // The whole text as one value. False with "line N: what" in error.
