@@ -192,8 +192,12 @@ void DrawPreviewContents(CDirectDraw& dd) {
   const bool rectMode = s.editMode == CellEditMode::Rect;
   const bool centerMode = s.editMode == CellEditMode::Center;
   const uint32_t cell = static_cast<uint32_t>(s.currentCell);
-  dd.DrawCell(s.currentLayer, &bitmapTextures, &cells, &rects, cell, 0, 0, 0.0f, 0,
-              s.testFlipX != 0, s.testFlipY != 0, 1.0f, 1.0f, true, true, rectMode || centerMode);
+  CellPlacement placement;
+  placement.mirrorX = s.testFlipX != 0;
+  placement.mirrorY = s.testFlipY != 0;
+  placement.highlightLayer = s.currentLayer;
+  placement.allBright = rectMode || centerMode;
+  dd.DrawCell(&bitmapTextures, &cells, &rects, cell, placement);
   if (rectMode) {
     dd.ResetWorld();
     dd.DrawHitRects(&cells, &hitSets, cell, 0, 0, 0, s.testFlipX != 0, s.testFlipY != 0, 1.0f,

@@ -26,24 +26,22 @@ float AsFloat(int64_t v) { return static_cast<float>(v); }
 
 gfx3d::Matrix Move(float x, float y) { return gfx3d::Translation(x, y, 0); }
 
+// The mirrors' planes: left-right across x = d, up-down across y = d.
+gfx3d::Plane MirrorPlaneX(float d) { return {-1, 0, 0, d}; }
+gfx3d::Plane MirrorPlaneY(float d) { return {0, -1, 0, d}; }
+
 // Scales, turns and mirrors up-down about the cell's centre, mirrors left-right about x = 0,
 // then moves to (x, y).
-gfx3d::Matrix CellTransform(CDirectDraw& dd, const CellDef& cell, int32_t x, int32_t y,
+gfx3d::Matrix CellTransform(const CDirectDraw& dd, const CellDef& cell, int32_t x, int32_t y,
                             int32_t angle, bool mirrorX, bool mirrorY, float scaleX, float scaleY) {
   const float k = dd.PixelScale();
   const float cx = AsFloat(cell.centerX) * k;
   const float cy = AsFloat(cell.centerY) * k;
   gfx3d::Matrix m = Move(-cx, -cy) * gfx3d::Scaling(scaleX, scaleY, 1) *
                     gfx3d::RotationZ(AsFloat(angle) * kDegree);
-  if (mirrorY) {
-    dd.mirrorPlaneY.d = 0;
-    m = m * gfx3d::Reflection(dd.mirrorPlaneY);
-  }
+  if (mirrorY) m = m * gfx3d::Reflection(MirrorPlaneY(0));
   m = m * Move(cx, cy);
-  if (mirrorX) {
-    dd.mirrorPlaneX.d = 0;
-    m = m * gfx3d::Reflection(dd.mirrorPlaneX);
-  }
+  if (mirrorX) m = m * gfx3d::Reflection(MirrorPlaneX(0));
   return m * Move(AsFloat(x) * k, AsFloat(y) * k);
 }
 
@@ -56,22 +54,24 @@ void DrawRectOutline(CDirectDraw& dd, const HitRect& r, uint32_t colour) {
 
 }  // namespace
 
-void CDirectDraw::DrawCell(int highlightLayer, const BitmapTable* bitmaps,
-                           const CellTable* cellTable, const RectTable* rectTable,
-                           uint32_t cellNumber, int32_t x, int32_t y, float depth, int32_t angle,
-                           bool mirrorX, bool mirrorY, float scaleX, float scaleY,
-                           bool withPredecessors, bool withSuccessors, bool allBright) {
-  const bool main = withPredecessors && withSuccessors;
+void CDirectDraw::DrawCell(const BitmapTable* bitmaps, const CellTable* cellTable,
+                           const RectTable* rectTable, uint32_t cellNumber,
+                           const CellPlacement& placement) {
+  const CellPlacement& p = placement;
+  const bool main = p.withPredecessors && p.withSuccessors;
   if (bitmaps == nullptr || cellTable == nullptr || rectTable == nullptr) return;
   if (cellNumber >= static_cast<uint32_t>(kTableEntries)) return;
   const CellTable& table = *cellTable;
-  if (withPredecessors && cellNumber > 1 && (table[cellNumber - 1].linkFlags & kLinkNext)) {
-    DrawCell(highlightLayer, bitmaps, cellTable, rectTable, cellNumber - 1, x, y, depth, angle,
-             mirrorX, mirrorY, scaleX, scaleY, true, false, allBright);
+  if (p.withPredecessors && cellNumber > 1 && (table[cellNumber - 1].linkFlags & kLinkNext)) {
+    CellPlacement before = p;
+    before.withPredecessors = true;
+    before.withSuccessors = false;
+    DrawCell(bitmaps, cellTable, rectTable, cellNumber - 1, before);
   }
   const CellDef& cell = table[cellNumber];
   const gfx3d::Matrix cellWorld = MultiplyWorld(
-      CellTransform(*this, cell, x, y, angle, mirrorX, mirrorY, scaleX, scaleY), false, false);
+      CellTransform(*this, cell, p.x, p.y, p.angle, p.mirrorX, p.mirrorY, p.scaleX, p.scaleY),
+      false, false);
   const uint32_t base = main ? kMainCell : kLinkedCell;
   const float k = PixelScale();
   for (int i = 0; i < kLayers; ++i) {
@@ -84,18 +84,20 @@ void CDirectDraw::DrawCell(int highlightLayer, const BitmapTable* bitmaps,
                                 gfx3d::RotationZ(AsFloat(part.angle) * kDegree) * Move(rx, ry) *
                                 Move(AsFloat(part.x) * k, AsFloat(part.y) * k);
     const gfx3d::Matrix layerWorld = MultiplyWorld(layer, false, true);
-    const uint32_t colour = (main && i == highlightLayer) || allBright ? kBright : base;
+    const uint32_t colour = (main && i == p.highlightLayer) || p.allBright ? kBright : base;
     if (static_cast<uint32_t>(rect.bitmap) < bitmaps->size()) {
       DrawBitmapRect((*bitmaps)[static_cast<uint32_t>(rect.bitmap)], 0, 0, rect.x1, rect.y1,
                      rect.x2, rect.y2, (part.flags & kFlipX) != 0, (part.flags & kFlipY) != 0,
-                     depth, colour);
+                     p.depth, colour);
     }
     world = layerWorld;
   }
   world = cellWorld;
-  if (withSuccessors && cellNumber < kLastCell && (cell.linkFlags & kLinkNext)) {
-    DrawCell(highlightLayer, bitmaps, cellTable, rectTable, cellNumber + 1, x, y, depth, angle,
-             mirrorX, mirrorY, scaleX, scaleY, false, true, allBright);
+  if (p.withSuccessors && cellNumber < kLastCell && (cell.linkFlags & kLinkNext)) {
+    CellPlacement after = p;
+    after.withPredecessors = false;
+    after.withSuccessors = true;
+    DrawCell(bitmaps, cellTable, rectTable, cellNumber + 1, after);
   }
 }
 
@@ -139,14 +141,8 @@ void CDirectDraw::DrawBitmapRect(const TextureDiv* div, int32_t x, int32_t y, in
                                       {qw, qh, depth, colour, uR, vB}};
       gfx3d::Matrix m = Move(left64 < x1 ? 0.0f : AsFloat(left64 - x1) * k,
                              top64 < y1 ? 0.0f : AsFloat(top64 - y1) * k);
-      if (mirrorX) {
-        mirrorPlaneX.d = AsFloat(int64_t{x2} - x1) * k * 0.5f;
-        m = m * gfx3d::Reflection(mirrorPlaneX);
-      }
-      if (mirrorY) {
-        mirrorPlaneY.d = AsFloat(int64_t{y2} - y1) * k * 0.5f;
-        m = m * gfx3d::Reflection(mirrorPlaneY);
-      }
+      if (mirrorX) m = m * gfx3d::Reflection(MirrorPlaneX(AsFloat(int64_t{x2} - x1) * k * 0.5f));
+      if (mirrorY) m = m * gfx3d::Reflection(MirrorPlaneY(AsFloat(int64_t{y2} - y1) * k * 0.5f));
       m = m * gfx3d::Scaling(scaleX, scaleY, 1) * Move(AsFloat(x) * k, AsFloat(y) * k) * world;
       device->SetTransform(gfx3d::TransformState::World, m);
       device->SetTexture(0, div->tiles[index].get());
@@ -179,10 +175,7 @@ void CDirectDraw::DrawCenterMark(const CellTable* cellTable, uint32_t cellNumber
   const CellDef& cell = (*cellTable)[cellNumber];
   const float k = PixelScale();
   gfx3d::Matrix m = gfx3d::Matrix::Identity();
-  if (mirrorX) {
-    mirrorPlaneX.d = 0;
-    m = gfx3d::Reflection(mirrorPlaneX);
-  }
+  if (mirrorX) m = gfx3d::Reflection(MirrorPlaneX(0));
   m = m * Move(AsFloat(cell.centerX) * k, AsFloat(cell.centerY) * k) *
       Move(AsFloat(x) * k, AsFloat(y) * k);
   const gfx3d::Matrix previous = MultiplyWorld(m, false, false);

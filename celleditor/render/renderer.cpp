@@ -116,8 +116,6 @@ void CDirectDraw::UseDrawingStates() {
   device->SetTextureStageState(0, gfx3d::TextureStageState::MinFilter,
                                static_cast<uint32_t>(gfx3d::Filter::Linear));
 
-  mirrorPlaneX = {-1, 0, 0, 0};
-  mirrorPlaneY = {0, -1, 0, 0};
   textureFormat = gfx3d::Format::A1R5G5B5;
 
   world = gfx3d::Matrix::Identity();

@@ -43,6 +43,25 @@ struct TextureDiv {
 // The twelve bitmap slots a cell's rectangles name, null where a bitmap is absent.
 using BitmapTable = std::array<TextureDiv*, 12>;
 
+// Where and how DrawCell shows a cell, and which of its layers and linked cells come along.
+struct CellPlacement {
+  int32_t x = 0;  // in cell pixels
+  int32_t y = 0;
+  float depth = 0.0f;
+  int32_t angle = 0;  // in degrees
+  bool mirrorX = false;
+  bool mirrorY = false;
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  // The layer of the main cell shown at full brightness; -1 for none.
+  int highlightLayer = -1;
+  // The cells linked before it and after it; the main cell has both.
+  bool withPredecessors = true;
+  bool withSuccessors = true;
+  // Every layer at full brightness (the rectangle and centre modes).
+  bool allBright = false;
+};
+
 class CDirectDraw {
  public:
   CDirectDraw() = default;
@@ -54,7 +73,7 @@ class CDirectDraw {
   // render states and the camera. Failures are shown in message boxes owned by the window;
   // `ready` tells the rest.
   void InitRenderer(ui::Window* window, int width, int height);
-  // The render states, mirror planes, texture format, world matrix and camera the preview
+  // The render states, texture format, world matrix and camera the preview
   // starts with, on the device made (InitRenderer's last steps; also used for devices made
   // without a window).
   void UseDrawingStates();
@@ -83,13 +102,9 @@ class CDirectDraw {
   // A line between two points in cell pixels, through the world matrix.
   void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
 
-  // One cell through the world matrix, with the cells linked before it (predecessors) and
-  // after it (successors) as asked; the main cell has both. allBright shows every layer at
-  // full brightness (the rectangle and centre modes).
-  void DrawCell(int highlightLayer, const BitmapTable* bitmaps, const CellTable* cellTable,
-                const RectTable* rectTable, uint32_t cellNumber, int32_t x, int32_t y, float depth,
-                int32_t angle, bool mirrorX, bool mirrorY, float scaleX, float scaleY,
-                bool withPredecessors, bool withSuccessors, bool allBright);
+  // One cell through the world matrix, placed as asked, with the linked cells it names.
+  void DrawCell(const BitmapTable* bitmaps, const CellTable* cellTable, const RectTable* rectTable,
+                uint32_t cellNumber, const CellPlacement& placement);
   // The rectangle (x1, y1)-(x2, y2) of a bitmap with its top-left corner at (x, y), one
   // clipped quad per tile it overlaps, mirrored within its own bounds as asked.
   void DrawBitmapRect(const TextureDiv* div, int32_t x, int32_t y, int32_t x1, int32_t y1,
@@ -130,8 +145,6 @@ class CDirectDraw {
   gfx3d::PresentParameters presentParams;
   uint32_t maxTextureWidth = 0;
   uint32_t maxTextureHeight = 0;
-  gfx3d::Plane mirrorPlaneX;
-  gfx3d::Plane mirrorPlaneY;
   gfx3d::Format textureFormat = gfx3d::Format::A1R5G5B5;
   gfx3d::Matrix world = gfx3d::Matrix::Identity();
   std::array<TextureDiv, kTextureDivCount> textureDivs;

@@ -2,7 +2,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 #include "celleditor/render/bitmap_loader.h"
 #include "celleditor/render/renderer.h"
@@ -53,83 +52,52 @@ uint32_t StartingSize(uint32_t maximum) {
   return std::bit_floor(maximum);
 }
 
-// The tile formats a picture can be copied into, each as its texel type and the texel of
-// a 0xAARRGGBB pixel. The format is chosen once per texture, then every row is written by
-// the loop of that format.
-struct A1R5G5B5 {
-  using Texel = uint16_t;
-  static Texel Encode(uint32_t p) {
-    return static_cast<Texel>((p >> 24 != 0 ? 0x8000u : 0u) | ((p >> 19) & 31) << 10 |
-                              ((p >> 11) & 31) << 5 | ((p >> 3) & 31));
-  }
-};
-struct A8R8G8B8 {
-  using Texel = uint32_t;
-  static Texel Encode(uint32_t p) { return p; }
-};
-struct R5G6B5 {
-  using Texel = uint16_t;
-  static Texel Encode(uint32_t p) {
-    return static_cast<Texel>(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31));
-  }
-};
-struct A4R4G4B4 {
-  using Texel = uint16_t;
-  static Texel Encode(uint32_t p) {
-    return static_cast<Texel>((p >> 28) << 12 | ((p >> 20) & 15) << 8 | ((p >> 12) & 15) << 4 |
-                              ((p >> 4) & 15));
-  }
-};
-struct A8R3G3B2 {
-  using Texel = uint16_t;
-  static Texel Encode(uint32_t p) {
-    return static_cast<Texel>((p >> 24) << 8 | ((p >> 21) & 7) << 5 | ((p >> 13) & 7) << 2 |
-                              ((p >> 6) & 3));
-  }
-};
-
-// Calls visit with the format's record; false for a format that cannot be written.
-template <class Visit>
-bool WithTileFormat(gfx3d::Format format, Visit&& visit) {
+// The tile formats a picture can be copied into; the X formats and the rest are refused.
+bool IsTileFormat(gfx3d::Format format) {
   switch (format) {
     case gfx3d::Format::A1R5G5B5:
-      visit(A1R5G5B5{});
-      return true;
     case gfx3d::Format::A8R8G8B8:
-      visit(A8R8G8B8{});
-      return true;
     case gfx3d::Format::R5G6B5:
-      visit(R5G6B5{});
-      return true;
     case gfx3d::Format::A4R4G4B4:
-      visit(A4R4G4B4{});
-      return true;
     case gfx3d::Format::A8R3G3B2:
-      visit(A8R3G3B2{});
       return true;
     default:
       return false;
   }
 }
 
-template <class Texel>
-void Put(uint8_t* out, uint32_t x, Texel texel) {
-  std::memcpy(out + size_t{x} * sizeof texel, &texel, sizeof texel);
+// A 0xAARRGGBB pixel as a texel of a tile format, its bytes read as one value.
+uint32_t TexelValue(gfx3d::Format format, uint32_t argb) {
+  uint8_t bytes[sizeof(uint32_t)] = {};
+  gfx3d::EncodeTexel(format, argb, bytes);
+  if (gfx3d::TexelBytes(format) == sizeof(uint16_t)) {
+    uint16_t texel;
+    std::memcpy(&texel, bytes, sizeof texel);
+    return texel;
+  }
+  uint32_t texel;
+  std::memcpy(&texel, bytes, sizeof texel);
+  return texel;
 }
 
-// A picture of 32-bit pixels, each encoded as it is copied.
+// A picture of 32-bit pixels, each encoded as it is copied into the locked surface.
 struct PixelSource {
   std::span<const uint32_t> pixels;
   uint32_t width;
 
   uint64_t Rows() const { return width == 0 ? 0 : pixels.size() / width; }
-  template <class Format>
-  void WriteRows(Format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height, uint8_t* out,
-                 size_t pitch) const {
-    for (uint32_t y = 0; y < height; ++y, out += pitch) {
+  bool Write(gfx3d::Format format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height,
+             gfx3d::TextureSurface& surface) const {
+    gfx3d::LockedRect locked;
+    if (!gfx3d::Succeeded(surface.LockRect(&locked))) return false;
+    const size_t bytes = gfx3d::TexelBytes(format);
+    auto* out = static_cast<uint8_t*>(locked.bits);
+    for (uint32_t y = 0; y < height; ++y, out += locked.pitch) {
       const uint32_t* source = pixels.data() + (y0 + y) * this->width + x0;
-      for (uint32_t x = 0; x < width; ++x) Put(out, x, Format::Encode(source[x]));
+      for (uint32_t x = 0; x < width; ++x) gfx3d::EncodeTexel(format, source[x], out + x * bytes);
     }
+    surface.UnlockRect();
+    return true;
   }
 };
 
@@ -140,12 +108,11 @@ struct IndexedSource {
   const IndexedBitmap& bitmap;
 
   uint64_t Rows() const { return bitmap.layout.rows; }
-  template <class Format>
-  bool Write(Format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height,
+  bool Write(gfx3d::Format format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height,
              gfx3d::TextureSurface& surface) const {
     uint32_t texels[bitmap8::kPaletteEntries];
     for (size_t i = 0; i < bitmap8::kPaletteEntries; ++i)
-      texels[i] = Format::Encode(bitmap.palette[i]);
+      texels[i] = TexelValue(format, bitmap.palette[i]);
     const bool empty = width == 0 || height == 0;
     const uint8_t* rows = empty ? nullptr : bitmap.Row(y0) + x0;
     const auto stride = static_cast<ptrdiff_t>(bitmap.layout.stride);
@@ -181,32 +148,21 @@ int CopyBlock(const Source& source, uint32_t sourceWidth, uint32_t x0, uint32_t 
     if (blockWidth > sourceWidth - x0) blockWidth = sourceWidth - x0;
     if (blockHeight > rows - y0) blockHeight = static_cast<uint32_t>(rows - y0);
   }
-  if constexpr (std::is_same_v<Source, IndexedSource>) {
-    bool written = true;
-    if (WithTileFormat(desc.format, [&](auto format) {
-          written = source.Write(format, y0, x0, blockWidth, blockHeight, *surface);
-        })) {
-      if (!written) {
-        ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
-        return 0;
-      }
-      return 1;
+  if (IsTileFormat(desc.format)) {
+    if (!source.Write(desc.format, y0, x0, blockWidth, blockHeight, *surface)) {
+      ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
+      return 0;
     }
+    return 1;
   }
+  // A format that cannot be written fails at its first texel, so an empty block succeeds.
   gfx3d::LockedRect locked;
   if (!gfx3d::Succeeded(surface->LockRect(&locked))) {
     ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
     return 0;
   }
-  const bool known = WithTileFormat(desc.format, [&](auto format) {
-    if constexpr (!std::is_same_v<Source, IndexedSource>) {
-      source.WriteRows(format, y0, x0, blockWidth, blockHeight, static_cast<uint8_t*>(locked.bits),
-                       static_cast<size_t>(locked.pitch));
-    }
-  });
   surface->UnlockRect();
-  // A format that cannot be written fails at its first texel, so an empty block succeeds.
-  if (!known && blockWidth != 0 && blockHeight != 0) {
+  if (blockWidth != 0 && blockHeight != 0) {
     ui::DebugOutput("CopyBB2TS / このフォーマットはコピーできにゃい\n");
     return 0;
   }

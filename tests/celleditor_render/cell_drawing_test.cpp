@@ -210,8 +210,11 @@ TEST_F(CellDrawingTest, LayersAndCellsScaleAndTurnAboutTheirCentres) {
     renderer_->SetEyeForZoom(1.0f);
     renderer_->SetupCamera();
     renderer_->ResetWorld();
-    renderer_->DrawCell(0, &bitmapTextures, &cells, &rects, 0, 0, 0, 0.0f, c.cellAngle, false,
-                        false, c.cellScale, c.cellScale, true, true, false);
+    CellPlacement placement;
+    placement.angle = c.cellAngle;
+    placement.scaleX = placement.scaleY = c.cellScale;
+    placement.highlightLayer = 0;
+    renderer_->DrawCell(&bitmapTextures, &cells, &rects, 0, placement);
     for (int i = 0; i < 16; ++i)
       EXPECT_EQ(renderer_->world.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f);
     renderer_->EndFrame();

@@ -149,8 +149,6 @@ TEST(WindowlessRendererTest, IsReadyInThePreviewsStatesAtItsOwnSize) {
   EXPECT_EQ(dd->maxTextureWidth, 2048u);
   EXPECT_EQ(dd->maxTextureHeight, 2048u);
   EXPECT_EQ(dd->textureFormat, gfx3d::Format::A1R5G5B5);
-  EXPECT_EQ(dd->mirrorPlaneX.a, -1.0f);
-  EXPECT_EQ(dd->mirrorPlaneY.b, -1.0f);
   EXPECT_EQ(dd->clearColor, 0xFF000000u);
   EXPECT_EQ(dd->PixelScale(), 2.0f / 100.0f);
   for (const StateCase& s : kPreviewStates) {
@@ -208,10 +206,6 @@ TEST(RendererInitTest, SetsEveryFieldAndRenderState) {
   EXPECT_EQ(dd->presentParams.backBufferWidth, 0u);
   EXPECT_EQ(dd->presentParams.backBufferHeight, 0u);
   EXPECT_NE(dd->presentParams.deviceWindow, nullptr);
-  EXPECT_EQ(dd->mirrorPlaneX.a, -1.0f);
-  EXPECT_EQ(dd->mirrorPlaneX.b, 0.0f);
-  EXPECT_EQ(dd->mirrorPlaneY.a, 0.0f);
-  EXPECT_EQ(dd->mirrorPlaneY.b, -1.0f);
   EXPECT_EQ(dd->textureFormat, gfx3d::Format::A1R5G5B5);
   EXPECT_EQ(dd->world, gfx3d::Matrix::Identity());
   EXPECT_EQ(dd->clearColor, 0xFFF0F0F0u);  // the editor's 白, written over the initial black

@@ -118,9 +118,13 @@ gfx3d::PixelView EditorView::DrawRun(int first, int32_t x, int32_t y, uint32_t c
   dd->SetEyeForZoom(celleditor::ZoomFactor(3));
   dd->SetupCamera();
   dd->ResetWorld();
-  dd->DrawCell(0, &celleditor::bitmapTextures, &celleditor::cells, &celleditor::rects,
-               static_cast<uint32_t>(first), x, y, 0.0f, 0, false, false, 1.0f, 1.0f, true, true,
-               true);
+  celleditor::CellPlacement placement;
+  placement.x = x;
+  placement.y = y;
+  placement.highlightLayer = 0;
+  placement.allBright = true;
+  dd->DrawCell(&celleditor::bitmapTextures, &celleditor::cells, &celleditor::rects,
+               static_cast<uint32_t>(first), placement);
   dd->EndFrame();
   return dd->device->BackBuffer();
 }
