@@ -15,6 +15,7 @@
 #include "celleditor/navigation.h"
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
+#include "platform/ui/command_table.h"
 #include "platform/ui/startup.h"
 #include "resources/celleditor_dialogs.h"
 
@@ -63,13 +64,8 @@ void SaveDataFile() { SaveCellDataFile(cells, rects, hitSets, &names); }
 
 void SaveHeaderFile() { SaveFile(names); }
 
-struct Command {
-  int id;
-  void (*run)();
-};
-
 // Every command of dialog 101 by control id.
-constexpr Command kCommands[] = {
+constexpr ui::Command kCommands[] = {
     {kIdCancel, CloseDialog},
     {kIdLoad, LoadDataFile},
     {kIdSave, SaveDataFile},
@@ -196,15 +192,7 @@ bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
   }
 }
 
-int HandleCommand(int id) {
-  for (const Command& command : kCommands) {
-    if (command.id == id) {
-      command.run();
-      return 1;
-    }
-  }
-  return 0;
-}
+int HandleCommand(int id) { return ui::RunCommand(kCommands, id) ? 1 : 0; }
 
 void ReadModeControls() {
   ui::Window* dialog = editorState.dialog;

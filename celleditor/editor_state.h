@@ -6,6 +6,7 @@
 #include <string>
 
 #include "celldata/cell_data.h"
+#include "platform/ui/command_table.h"
 
 namespace ui {
 struct Window;
@@ -24,14 +25,12 @@ enum class CellEditMode : int32_t {
   ScaleY = 5,  // 拡大縮小(Y)
 };
 
-// The way a step or a search goes: through the cells, or through the RECT#s of a layer.
-enum Direction : int {
-  kBack = -1,
-  kAhead = 1,
-};
-
-// The step of "＜＜" and "＞＞" through the cells and of "<<" and ">>" through the RECT#s.
-inline constexpr int kLongStep = 10;
+// The way a step or a search goes: through the cells, or through the RECT#s of a layer; and
+// the step of "＜＜" and "＞＞" through the cells and of "<<" and ">>" through the RECT#s.
+using ui::Direction;
+using ui::kAhead;
+using ui::kBack;
+using ui::kLongStep;
 
 struct EditorState {
   int currentCell = 0;   // 0..1023

@@ -3,12 +3,14 @@
 #include "celleditor/navigation.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "celldata/cell_data.h"
 #include "celleditor/cell_view.h"
 #include "celleditor/editor_state.h"
 #include "celleditor/numbers.h"
 #include "platform/text/c_integer.h"
+#include "platform/ui/command_table.h"
 #include "platform/ui/ui.h"
 #include "resources/celleditor_dialogs.h"
 
@@ -23,11 +25,12 @@ bool LinksNext(int cell) { return (cells[cell].linkFlags & kLinkNext) != 0; }
 // The first cell from the current one in the direction whose blankness is `blank`; shows
 // "ありません" under the caption when there is none.
 void Search(Direction direction, bool blank, const char* caption) {
-  for (int n = editorState.currentCell + direction; n >= 0 && n <= kLastCell; n += direction) {
-    if (IsBlankCell(cells[n], hitSets[n]) == blank) {
-      editorState.currentCell = n;
-      return;
-    }
+  const std::optional<int> found =
+      ui::FindFrom(editorState.currentCell, direction, 0, kLastCell,
+                   [blank](int n) { return IsBlankCell(cells[n], hitSets[n]) == blank; });
+  if (found) {
+    editorState.currentCell = *found;
+    return;
   }
   ui::MessageBox(editorState.dialog, "ありません", caption, ui::Buttons::Ok);
 }

@@ -6,6 +6,8 @@
 #include "celldata/cell_file.h"
 #include "celldata/input_file.h"
 
+namespace recteditor {
+
 BitmapSlot bitmapSlots[kBitmapSlots];
 
 namespace {
@@ -103,3 +105,5 @@ ui::Bitmap8View SlotBitmap(const BitmapSlot& slot) {
   view.colours = {&slot.info.colours[0][0], sizeof slot.info.colours};
   return view;
 }
+
+}  // namespace recteditor

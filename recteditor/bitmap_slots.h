@@ -9,6 +9,8 @@
 #include "celldata/bitmap8.h"
 #include "platform/ui/draw.h"
 
+namespace recteditor {
+
 // Whether a slot can be drawn, and why not.
 enum class BitmapStatus : int32_t {
   Loaded = 0,
@@ -58,3 +60,5 @@ void ReleaseBitmapSlots();
 
 // A Loaded slot as drawing sees it.
 ui::Bitmap8View SlotBitmap(const BitmapSlot& slot);
+
+}  // namespace recteditor

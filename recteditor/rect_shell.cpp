@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "celldata/cell_data.h"
@@ -28,9 +29,6 @@ constexpr int kBitmapRadios[kBitmapSlots] = {kIdBitmap1, kIdBitmap2,  kIdBitmap3
                                              kIdBitmap5, kIdBitmap6,  kIdBitmap7,  kIdBitmap8,
                                              kIdBitmap9, kIdBitmap10, kIdBitmap11, kIdBitmap12};
 
-// The step of "＜＜" and "＞＞".
-constexpr int kLongStep = 10;
-
 void StepRect(int delta) {
   rectEditorState.currentRect = std::clamp(rectEditorState.currentRect + delta, 0, kLastRect);
   ShowRectNumber();
@@ -38,12 +36,13 @@ void StepRect(int delta) {
 
 // The first entry from the current one in the direction whose blankness is `blank`; the
 // search never reaches entry 0. "ありません" under the caption when there is none.
-void Search(RectDirection direction, bool blank, const char* caption) {
-  for (int i = rectEditorState.currentRect + direction; i >= 1 && i <= kLastRect; i += direction) {
-    if (IsBlankRect(rects[i]) == blank) {
-      rectEditorState.currentRect = i;
-      return;
-    }
+void Search(ui::Direction direction, bool blank, const char* caption) {
+  const std::optional<int> found =
+      ui::FindFrom(rectEditorState.currentRect, direction, 1, kLastRect,
+                   [blank](int i) { return IsBlankRect(rects[i]) == blank; });
+  if (found) {
+    rectEditorState.currentRect = *found;
+    return;
   }
   ui::MessageBox(rectEditorState.dialog, "ありません", caption, ui::Buttons::Ok);
 }
@@ -81,13 +80,8 @@ void CloseDialog() { ui::EndDialog(rectEditorState.dialog, 0); }
 
 void SaveDataFile() { SaveCellDataFile(cells, rects, hitSets, &names); }
 
-struct Command {
-  int id;
-  void (*run)();
-};
-
 // Every command of dialog 101 by control id.
-constexpr Command kCommands[] = {
+constexpr ui::Command kCommands[] = {
     {kIdCancel, CloseDialog},
     {kIdLoad, LoadFile},
     {kIdSave, SaveDataFile},
@@ -103,15 +97,15 @@ constexpr Command kCommands[] = {
     {kIdBitmap10, ReadBitmapRadios},
     {kIdBitmap11, ReadBitmapRadios},
     {kIdBitmap12, ReadBitmapRadios},
-    {kIdPrevRect, [] { StepRect(kRectBack); }},
-    {kIdNextRect, [] { StepRect(kRectAhead); }},
-    {kIdPrevRect10, [] { StepRect(kRectBack * kLongStep); }},
-    {kIdNextRect10, [] { StepRect(kRectAhead * kLongStep); }},
+    {kIdPrevRect, [] { StepRect(ui::kBack); }},
+    {kIdNextRect, [] { StepRect(ui::kAhead); }},
+    {kIdPrevRect10, [] { StepRect(ui::kBack * ui::kLongStep); }},
+    {kIdNextRect10, [] { StepRect(ui::kAhead * ui::kLongStep); }},
     {kIdRectNumber, ReadRectNumber},
-    {kIdBlankAhead, [] { FindBlank(kRectAhead); }},
-    {kIdBlankBack, [] { FindBlank(kRectBack); }},
-    {kIdFindAhead, [] { FindFind(kRectAhead); }},
-    {kIdFindBack, [] { FindFind(kRectBack); }},
+    {kIdBlankAhead, [] { FindBlank(ui::kAhead); }},
+    {kIdBlankBack, [] { FindBlank(ui::kBack); }},
+    {kIdFindAhead, [] { FindFind(ui::kAhead); }},
+    {kIdFindBack, [] { FindFind(ui::kBack); }},
     {kIdCommit, CommitRect},
     {kIdDeleteRect, DeleteRect},
     {kIdModeRect, ReadModeRadios},
@@ -152,15 +146,8 @@ bool MainDialogProc(ui::Window* dialog, const ui::Message& message) {
   }
 }
 
-int HandleCommand(int id) {
-  for (const Command& command : kCommands) {
-    if (command.id == id) {
-      command.run();
-      return 1;
-    }
-  }
-  return 0;  // Enter (1) among them: there is no default button
-}
+// Enter (1) is not handled: there is no default button.
+int HandleCommand(int id) { return ui::RunCommand(kCommands, id) ? 1 : 0; }
 
 void ShowRectNumber() {
   // Raises the box's change notification, which reads the same number back.
@@ -177,12 +164,12 @@ void ReadRectNumber() {
   RefreshRectInfo();
 }
 
-void FindBlank(RectDirection direction) {
+void FindBlank(ui::Direction direction) {
   Search(direction, true, "FindBlank()");
   ShowRectNumber();
 }
 
-void FindFind(RectDirection direction) {
+void FindFind(ui::Direction direction) {
   Search(direction, false, "FindFind()");
   ShowRectNumber();
 }

@@ -2,6 +2,7 @@
 // command, the RECT# navigation and searches, commit and delete.
 #pragma once
 
+#include "platform/ui/command_table.h"
 #include "platform/ui/ui.h"
 
 namespace recteditor {
@@ -17,15 +18,10 @@ void ShowRectNumber();
 // currentRect from the RECT# box, read as atoi does and clamped to 0..1023.
 void ReadRectNumber();
 
-enum RectDirection : int {
-  kRectBack = -1,
-  kRectAhead = 1,
-};
-
 // The next blank (FindBlank) or used (FindFind) entry in the direction, entry 0 never;
 // "ありません" when there is none. Both show the number afterwards.
-void FindBlank(RectDirection direction);
-void FindFind(RectDirection direction);
+void FindBlank(ui::Direction direction);
+void FindFind(ui::Direction direction);
 
 // "決定": the last dragged rectangle on the checked bitmap into the current entry.
 void CommitRect();

@@ -10,6 +10,8 @@
 #include "recteditor/bitmap_slots.h"
 #include "tests/fuzz/fuzz_support.h"
 
+using namespace recteditor;
+
 namespace {
 
 constexpr size_t kHeadersBytes = 14 + 40;

@@ -14,6 +14,8 @@
 #include "tests/recteditor/bmp_image.h"
 #include "tests/support/temp_dir.h"
 
+using namespace recteditor;
+
 namespace {
 
 class RectBitmapSlotTest : public testing::Test {
