@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/text/utf8.h"
+
 namespace text {
 namespace {
 
@@ -63,44 +65,6 @@ char* PutUtf8(uint16_t codePoint, char* out) {
     *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
   }
   return out;
-}
-
-// The length of the well-formed UTF-8 sequence at the start of text, or 0 when it is not
-// well formed. *bad receives the length of its maximal ill-formed subpart then (at least 1),
-// the unit that is replaced by one '?'. *codePoint receives the scalar value otherwise.
-size_t Utf8SequenceLength(std::string_view text, size_t* bad, uint32_t* codePoint) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char first = byte(0);
-  *bad = 1;
-  *codePoint = first;
-  if (first < 0x80) return 1;
-  size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-    *codePoint = first & 0x1F;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    *codePoint = first & 0x0F;
-    if (first == 0xE0) low = 0xA0;   // no overlong forms
-    if (first == 0xED) high = 0x9F;  // no surrogates
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    *codePoint = first & 0x07;
-    if (first == 0xF0) low = 0x90;
-    if (first == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-  } else {
-    return 0;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    if (i >= text.size()) return 0;
-    const unsigned char next = byte(i);
-    const bool fits = i == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
-    if (!fits) return 0;
-    *codePoint = *codePoint << 6 | (next & 0x3F);
-    *bad = i + 1;
-  }
-  return length;
 }
 
 // Writes the code page 932 form of a scalar value at out and returns the end: its code,
@@ -195,16 +159,15 @@ std::string EncodeCp932(std::string_view utf8, size_t maxBytes) {
   char* const begin = out.data();
   char* put = begin;
   while (!utf8.empty() && static_cast<size_t>(put - begin) <= maxBytes) {
-    size_t bad;
-    uint32_t codePoint;
-    const size_t length = Utf8SequenceLength(utf8, &bad, &codePoint);
-    if (length == 0) {
+    // An ill-formed subpart is one '?'.
+    const Utf8Sequence sequence = ReadUtf8Sequence(utf8);
+    if (sequence.length == 0) {
       *put++ = '?';
-      utf8.remove_prefix(bad);
+      utf8.remove_prefix(sequence.bad);
       continue;
     }
-    put = PutCp932(codePoint, put);
-    utf8.remove_prefix(length);
+    put = PutCp932(sequence.codePoint, put);
+    utf8.remove_prefix(sequence.length);
   }
   out.resize(
       Cp932PrefixLength(std::string_view(begin, static_cast<size_t>(put - begin)), maxBytes));

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/text/utf8.h"
+
 namespace ui {
 namespace {
 
@@ -12,36 +14,6 @@ std::function<void(const std::string&)>& Sink() {
 }
 
 bool errorsReported = false;
-
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not valid UTF-8.
-size_t Utf8SequenceLength(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  size_t length;
-  uint32_t codePoint;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
-  }
-  const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-  const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-  if (overlong || surrogate || codePoint > 0x10FFFF) return 0;
-  return length;
-}
 
 }  // namespace
 
@@ -120,7 +92,8 @@ std::string Quote(std::string_view text) {
       default:
         break;
     }
-    const size_t length = (c < 0x20 || c == 0x7F) ? 0 : Utf8SequenceLength(text, i);
+    const size_t length =
+        (c < 0x20 || c == 0x7F) ? 0 : ::text::ReadUtf8Sequence(text.substr(i)).length;
     if (length == 0) {
       static const char kHex[] = "0123456789ABCDEF";
       out += "\\x";
