@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
+#include "celldata/single_float.h"
 #include "celleditor/c_real.h"
 #include "platform/ui/ui.h"
 
@@ -23,17 +22,7 @@ double ParseReal(std::string_view text) {
   return StrtodInCLocale(terminated.c_str());
 }
 
-float ToSingle(double value) {
-  if (std::isnan(value)) return std::copysign(std::numeric_limits<float>::quiet_NaN(), value);
-  if (std::fabs(value) > FLT_MAX) {
-    // Half a unit of the last place above FLT_MAX rounds up to infinity.
-    const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-    const float magnitude =
-        std::fabs(value) >= overflow ? std::numeric_limits<float>::infinity() : FLT_MAX;
-    return std::copysign(magnitude, static_cast<float>(std::signbit(value) ? -1 : 1));
-  }
-  return static_cast<float>(value);
-}
+float ToSingle(double value) { return single_float::Nearest(value); }
 
 std::string FormatInt(int value) { return std::to_string(value); }
 

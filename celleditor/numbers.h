@@ -21,7 +21,8 @@ std::string NumberText(ui::Window* dialog, int id);
 // atof (strtod): unparsable text gives 0.
 double ParseReal(std::string_view text);
 // The single-precision value nearest to value, as the hardware rounds it; values beyond
-// the range of float become the largest float or infinity as rounding decides.
+// the range of float become the largest float or infinity as rounding decides
+// (single_float::Nearest, the converter's rounding as well).
 float ToSingle(double value);
 
 std::string FormatInt(int value);      // "%d"

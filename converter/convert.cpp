@@ -1,28 +1,19 @@
 #include "converter/convert.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstring>
+
+#include "celldata/single_float.h"
 
 namespace converter {
 
 namespace {
 
-// A float64 scale rounded to the nearest float. Beyond the float range the conversion
-// itself is undefined, so that part of IEEE round-to-nearest is spelt out: from the
-// midpoint between FLT_MAX and 2^128 on (a tie goes to the even neighbour, infinity) the
-// result is infinite, below it FLT_MAX. A zero of either sign or NaN is no scale: 1.0.
+// A float64 scale rounded to the nearest float (single_float::Nearest). A zero of either
+// sign or NaN is no scale: 1.0.
 float ConvertScale(double value) {
   if (std::isnan(value)) return 1.0f;
-  const double magnitude = std::fabs(value);
-  float result;
-  if (magnitude <= FLT_MAX) {
-    result = static_cast<float>(value);
-  } else {
-    const double infinityFrom = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-    const float big = magnitude >= infinityFrom ? INFINITY : FLT_MAX;
-    result = std::signbit(value) ? -big : big;
-  }
+  const float result = single_float::Nearest(value);
   return result == 0.0f ? 1.0f : result;
 }
 
