@@ -38,9 +38,8 @@ constexpr uint32_t kBlackBackground = 0xFF0F0F0Fu;
 constexpr uint32_t kPurpleBackground = 0xFFF000F0u;
 constexpr uint32_t kCyanBackground = 0xFF00F0F0u;
 
-// The background radios' choice, kept here and cleared to by the renderer.
+// The background radios' choice: the renderer keeps it and clears to it.
 void SetClearColor(uint32_t colour) {
-  editorState.clearColor = colour;
   if (CDirectDraw* renderer = PreviewRenderer()) renderer->clearColor = colour;
 }
 

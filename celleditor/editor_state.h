@@ -44,9 +44,6 @@ struct EditorState {
   HitRectSet copiedHits{};
   ui::Window* dialog = nullptr;   // dialog 101
   ui::Window* preview = nullptr;  // the preview window
-  // The background radios' choice (0xAARRGGBB), written into the renderer's clearColor at
-  // the same time; the renderer clears to its own copy.
-  uint32_t clearColor = 0xFF000000u;
   // The text of edit 1027 that matches the current cell's stored name bytes: the text last
   // shown for the cell, or last stored from the box. A name is stored only when the box
   // holds something else, so looking at a cell never rewrites its bytes.

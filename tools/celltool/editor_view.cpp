@@ -104,7 +104,6 @@ Picture EditorView::Preview(const PreviewSettings& settings) {
   state.zoomIndex = settings.zoomIndex;
   state.testFlipX = settings.mirrorX ? 1 : 0;
   state.testFlipY = settings.mirrorY ? 1 : 0;
-  state.clearColor = settings.background;
   dd->clearColor = settings.background;
   celleditor::DrawPreviewFrame(*dd);
   return Copy(dd->device->BackBuffer());
