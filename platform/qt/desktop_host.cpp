@@ -690,15 +690,9 @@ namespace qtui {
 ui::ScriptRun RunScriptOnDesktop(std::string_view script, ui::ProgramEntry entry) {
   static char name[] = "cell-test";
   static char* argv[] = {name, nullptr};
-  ui::ScriptRun run;
-  run.status = script::RunScripted(
-      script,
-      [&run](const std::string& line) {
-        run.transcript += line;
-        run.transcript += '\n';
-      },
-      [entry](script::ScriptDriver& driver) { return RunOnDesktop(1, argv, entry, &driver); });
-  return run;
+  return script::GatherScriptRun(script, [entry](script::ScriptDriver& driver) {
+    return RunOnDesktop(1, argv, entry, &driver);
+  });
 }
 
 }  // namespace qtui

@@ -32,15 +32,26 @@ int RunUnderScriptHost(ScriptDriver& driver, int (*entry)()) {
 namespace ui {
 
 ScriptRun RunScript(std::string_view script, ProgramEntry entry) {
-  ScriptRun run;
-  run.status = script::RunScripted(
-      script,
-      [&run](const std::string& line) {
-        run.transcript += line;
-        run.transcript += '\n';
-      },
-      [entry](script::ScriptDriver& driver) { return script::RunUnderScriptHost(driver, entry); });
-  return run;
+  return script::GatherScriptRun(script, [entry](script::ScriptDriver& driver) {
+    return script::RunUnderScriptHost(driver, entry);
+  });
 }
 
 }  // namespace ui
+
+namespace script {
+
+ui::ScriptRun GatherScriptRun(std::string_view script,
+                              const std::function<int(ScriptDriver&)>& run) {
+  ui::ScriptRun gathered;
+  gathered.status = RunScripted(
+      script,
+      [&gathered](const std::string& line) {
+        gathered.transcript += line;
+        gathered.transcript += '\n';
+      },
+      run);
+  return gathered;
+}
+
+}  // namespace script

@@ -32,3 +32,12 @@ struct ScriptRun {
 ScriptRun RunScript(std::string_view script, ProgramEntry entry);
 
 }  // namespace ui
+
+namespace script {
+
+// RunScripted with the transcript gathered into a ScriptRun: a run inside a test's process,
+// under whatever host `run` starts.
+ui::ScriptRun GatherScriptRun(std::string_view script,
+                              const std::function<int(ScriptDriver&)>& run);
+
+}  // namespace script

@@ -45,15 +45,9 @@ int RunOnDesktop(int argc, char** argv, ui::ProgramEntry entry, script::ScriptDr
 ui::ScriptRun RunScriptOnDesktop(std::string_view script, ui::ProgramEntry entry) {
   static char name[] = "cell-test";
   static char* argv[] = {name, nullptr};
-  ui::ScriptRun run;
-  run.status = script::RunScripted(
-      script,
-      [&run](const std::string& line) {
-        run.transcript += line;
-        run.transcript += '\n';
-      },
-      [entry](script::ScriptDriver& driver) { return RunOnDesktop(1, argv, entry, &driver); });
-  return run;
+  return script::GatherScriptRun(script, [entry](script::ScriptDriver& driver) {
+    return RunOnDesktop(1, argv, entry, &driver);
+  });
 }
 
 }  // namespace win32ui
