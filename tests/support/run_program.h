@@ -19,7 +19,8 @@ struct ProgramRun {
 
 struct RunOptions {
   // A safety net against a program that hangs, not a measure of speed.
-  std::chrono::milliseconds timeout{30000};
+  // Under Wine on a loaded machine every window a script opens can take seconds to show.
+  std::chrono::milliseconds timeout{120000};
   // When set, no file the program writes may grow past this many bytes: a write beyond
   // it fails as on a full disk. Only where CanLimitFileSize() holds.
   std::optional<uint64_t> fileSizeLimit;
