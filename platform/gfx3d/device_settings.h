@@ -24,9 +24,6 @@ struct DeviceSettings {
   uint32_t maxTextureWidth = 2048;
   uint32_t maxTextureHeight = 2048;
   std::optional<uint32_t> forcedFormat;  // a format number (21, 23, 25, 26, 29, ...)
-  // Runs of opaque layers are held back and drawn last first (the same pixels, less work);
-  // tests turn it off to compare with drawing each triangle as it comes.
-  bool holdOpaqueRuns = true;
 
   bool Fails(FailurePoint point) const { return fail[static_cast<int>(point)]; }
 };

@@ -200,23 +200,29 @@ Edge SetUpEdge(const ScreenVertex& a, const ScreenVertex& b, int64_t rowFirst) {
   return e;
 }
 
-// One row of count pixels from index through the general path; lx and ry locate its first
-// pixel from the first vertex.
+// One row of count pixels from index through the exact per-pixel path; lx and ry locate its
+// first pixel from the first vertex. Without perspective, texel coordinates step along the
+// row in 32.32 fixed point where the texture allows (Shader::Stepping), as the fast loops'
+// do, so that a triangle samples the same texels whichever path draws it.
 void ShadeRow(const Shader& shader, const Planes& p, size_t index, int64_t count, double lx,
               double ry) {
   double start[kPlanes];
   for (int i = 0; i < kPlanes; ++i) start[i] = p.At(i, lx, ry);
-  if (!p.perspective && p.flatColour) {
-    shader.FlatSpan(index, count, start, p.ddx, p.flat);
-    return;
-  }
   const double* ddx = p.ddx;
+  TexelSteps steps = p.perspective ? TexelSteps{} : shader.Stepping(start[kU], start[kV], ddx);
   for (int64_t n = 0; n < count; ++n, ++index) {
     const double k = static_cast<double>(n);
     const double z = start[kZ] + ddx[kZ] * k;
-    double u = start[kU] + ddx[kU] * k, v = start[kV] + ddx[kV] * k;
-    uint32_t colour = p.flat;
     auto channel = [&](int i) { return start[i] + ddx[i] * k; };
+    uint32_t colour = p.flat;
+    if (steps.on) {
+      if (!p.flatColour) colour = PackColour(channel(kA), channel(kR), channel(kG), channel(kB));
+      shader.SteppedPixel(index, z, steps.s, steps.t, colour);
+      steps.s += steps.ds;
+      steps.t += steps.dt;
+      continue;
+    }
+    double u = channel(kU), v = channel(kV);
     if (p.perspective) {
       const double w = 1.0 / channel(kInvW);
       u *= w;
@@ -232,7 +238,8 @@ void ShadeRow(const Shader& shader, const Planes& p, size_t index, int64_t count
 }
 
 // One triangle on the screen, wound clockwise (positive area): plane set-up, filter choice,
-// edge set-up, rows.
+// edge set-up, rows. The usual triangle goes to the fast loops, held back when it replaces
+// pixels; every other one through the exact per-pixel path.
 void ScanTriangle(DeviceState& d, const ScreenVertex* const v[3], int64_t area2) {
   Planes planes = SetUpPlanes(v, area2);
   const bool minify = d.texture != nullptr &&
@@ -241,27 +248,35 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* const v[3], int64_t area2)
   if (shader.sampler.texels != nullptr && !shader.sampler.linear) planes.NudgeTexture(kPointNudge);
 
   const Box box = ScreenBox(d, v);
+  if (box.rowFirst > box.rowLast) return;
   Edge edges[3];
   for (int i = 0; i < 3; ++i) edges[i] = SetUpEdge(*v[i], *v[(i + 1) % 3], box.rowFirst);
+  std::vector<RowSpan>& rowSpans = d.rowSpans;
+  const size_t boxRows = static_cast<size_t>(box.rowLast - box.rowFirst + 1);
+  if (rowSpans.size() < boxRows) rowSpans.resize(boxRows);
+  const size_t rowCount = WalkRows(edges, box, rowSpans.data());
+  if (rowCount == 0) return;
 
   TexturedSpans spans;
   const TexturePoint corners[3] = {{v[0]->attr[kU], v[0]->attr[kV]},
                                    {v[1]->attr[kU], v[1]->attr[kV]},
                                    {v[2]->attr[kU], v[2]->attr[kV]}};
-  const bool batched =
+  const bool fast =
       !planes.perspective && planes.flatColour &&
       shader.PrepareRows(corners, planes.base, planes.ddx, planes.ddy, planes.flat, &spans);
-  // The general path reads and writes the buffers pixel by pixel: what is held goes first.
-  if (!batched) d.run.Draw();
-  if (box.rowFirst > box.rowLast) return;
-  std::vector<RowSpan>& rowSpans = d.rowSpans;
-  const size_t boxRows = static_cast<size_t>(box.rowLast - box.rowFirst + 1);
-  if (rowSpans.size() < boxRows) rowSpans.resize(boxRows);
-  const size_t rowCount = WalkRows(edges, box, rowSpans.data());
+  auto starts = [&] {
+    return shader.Starts(planes.base, planes.ddx, planes.ddy, v[0]->fx, v[0]->fy);
+  };
+  if (fast && OpaqueRun::Takes(spans)) {
+    d.run.Add(spans, starts(), rowSpans.data(), rowCount, d.width, d.texture);
+    return;
+  }
+  // Drawn now, over what is held: that goes first.
+  d.run.Draw();
   auto indexOf = [&](const RowSpan& row) {
     return static_cast<size_t>(row.y) * d.width + static_cast<size_t>(row.left);
   };
-  if (!batched) {
+  if (!fast) {
     for (size_t i = 0; i < rowCount; ++i) {
       const RowSpan& row = rowSpans[i];
       const double ry = static_cast<double>(row.y) - v[0]->fy;
@@ -270,19 +285,13 @@ void ScanTriangle(DeviceState& d, const ScreenVertex* const v[3], int64_t area2)
     }
     return;
   }
-  const RowStarts starts = shader.Starts(planes.base, planes.ddx, planes.ddy, v[0]->fx, v[0]->fy);
-  if (Settings().holdOpaqueRuns && OpaqueRun::Takes(spans)) {
-    d.run.Add(spans, starts, rowSpans.data(), rowCount, d.width, d.texture);
-    return;
-  }
+  const RowStarts rowStarts = starts();
   std::vector<SpanRow>& rows = d.rows;
   rows.clear();
   for (size_t i = 0; i < rowCount; ++i) {
     const RowSpan& row = rowSpans[i];
-    rows.push_back(starts.Row(indexOf(row), row.count, row.left, row.y));
+    rows.push_back(rowStarts.Row(indexOf(row), row.count, row.left, row.y));
   }
-  if (rows.empty()) return;
-  d.run.Draw();
   DrawTexturedSpans(spans, rows.data(), rows.size());
 }
 

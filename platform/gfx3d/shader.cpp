@@ -40,43 +40,19 @@ bool Shader::PrepareRows(const TexturePoint corners[3], const double* base, cons
   return true;
 }
 
-void Shader::FlatSpan(size_t index, int64_t count, const double* attr, const double* step,
-                      uint32_t diffuse) const {
-  const bool textured = sampler.texels != nullptr;
-  const bool linear = sampler.linear;
+TexelSteps Shader::Stepping(double u, double v, const double* ddx) const {
+  TexelSteps steps;
+  if (sampler.texels == nullptr || !sampler.pow2) return steps;
   const double w = static_cast<double>(sampler.width), h = static_cast<double>(sampler.height);
-  const double centre = linear ? 0.5 : 0.0;  // bilinear weights count from texel centres
-  const double s0 = attr[kU] * w - centre, ds = step[kU] * w;
-  const double t0 = attr[kV] * h - centre, dt = step[kV] * h;
-  // Texel coordinates step in 32.32 fixed point when the texture wraps by masking and
-  // the steps are small, from a start wrapped into the texture.
-  const bool stepped = textured && sampler.pow2 && std::abs(ds) <= 4 && std::abs(dt) <= 4 &&
-                       std::abs(s0) < 1e9 && std::abs(t0) < 1e9;
-  if (!textured || (linear && !stepped)) {
-    for (int64_t n = 0; n < count; ++n, ++index) {
-      const double k = static_cast<double>(n);
-      Pixel(index, attr[kZ] + step[kZ] * k, attr[kU] + step[kU] * k, attr[kV] + step[kV] * k,
-            diffuse);
-    }
-    return;
+  const double centre = sampler.linear ? 0.5 : 0.0;  // bilinear weights count from centres
+  const double ds = ddx[kU] * w, dt = ddx[kV] * h;
+  if (!(std::abs(ds) <= 4 && std::abs(dt) <= 4 && std::abs(u * w - centre) < 1e9 &&
+        std::abs(v * h - centre) < 1e9)) {
+    return steps;
   }
-  int64_t sf = 0, tf = 0, dsf = 0, dtf = 0;
-  if (stepped) {
-    const SpanRow first = TextureStarts().At(index, count, attr[kU], attr[kV]);
-    sf = first.s;
-    tf = first.t;
-    dsf = static_cast<int64_t>(ds * kFixedOne);
-    dtf = static_cast<int64_t>(dt * kFixedOne);
-  }
-  // Other blending or a sloped depth (the usual triangles go to DrawTexturedSpans).
-  for (int64_t n = 0; n < count; ++n, ++index, sf += dsf, tf += dtf) {
-    const double k = static_cast<double>(n);
-    if (!Depth(index, attr[kZ] + step[kZ] * k)) continue;
-    const uint32_t texel = linear    ? sampler.BilinearFixed(sf, tf)
-                           : stepped ? sampler.PointFixed(sf, tf)
-                                     : sampler.PointAt(s0 + ds * k, t0 + dt * k);
-    Write(index, Colour(texel, diffuse));
-  }
+  const SpanRow first = TextureStarts().At(0, 0, u, v);
+  return {true, first.s, first.t, static_cast<int64_t>(ds * kFixedOne),
+          static_cast<int64_t>(dt * kFixedOne)};
 }
 
 Shader MakeShader(DeviceState& d, bool minify) {

@@ -1,6 +1,6 @@
 // The pixel stage: what every pixel of one primitive shares (its sampler, depth and blend
-// states), the general per-pixel path (depth test, texture x diffuse, blend, write), and
-// the hand-off of the usual triangle's rows to the fast row loops.
+// states), the exact per-pixel path (depth test, texture x diffuse, blend, write), and the
+// hand-off of the usual triangle's rows to the fast row loops.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,13 @@ namespace gfx3d {
 
 struct TexturePoint {
   double u, v;
+};
+
+// Texel coordinates stepped along a row: the first pixel's and the change a pixel, 32.32
+// fixed point.
+struct TexelSteps {
+  bool on = false;
+  int64_t s = 0, t = 0, ds = 0, dt = 0;
 };
 
 struct Shader {
@@ -100,10 +107,18 @@ struct Shader {
     return r;
   }
 
-  // A run of pixels with one colour and texture coordinates linear along it (no
-  // perspective). attr and step hold z, u, v.
-  void FlatSpan(size_t index, int64_t count, const double* attr, const double* step,
-                uint32_t diffuse) const;
+  // The texel steps of a row without perspective whose first pixel has texture coordinates
+  // u, v, given the planes' change a pixel along it (ddx, z, u, v first): off where texels
+  // are not stepped in fixed point (no texture, a size not a power of two, steps over four
+  // texels, coordinates beyond range).
+  TexelSteps Stepping(double u, double v, const double* ddx) const;
+
+  // Pixel, with the texture sampled at 32.32 fixed-point texel coordinates (Stepping's).
+  void SteppedPixel(size_t index, double z, int64_t s, int64_t t, uint32_t diffuse) const {
+    if (!Depth(index, z)) return;
+    const uint32_t texel = sampler.linear ? sampler.BilinearFixed(s, t) : sampler.PointFixed(s, t);
+    Write(index, Colour(texel, diffuse));
+  }
 };
 
 // The shader of the device's states, sampling with the minification filter or the

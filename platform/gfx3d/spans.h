@@ -104,12 +104,4 @@ struct RowStarts {
 // the baseline loops when the environment says CELL_GFX3D_ISA=baseline (read once a run).
 void DrawTexturedSpans(const TexturedSpans& spans, const SpanRow* rows, size_t rowCount);
 
-// The instruction sets the loops are built for.
-enum class SpanIsa { Baseline, Avx2 };
-
-// Draws with the loops of one instruction set, for tests; false (and nothing drawn) when
-// the CPU lacks it.
-bool DrawTexturedSpansWith(SpanIsa isa, const TexturedSpans& spans, const SpanRow* rows,
-                           size_t rowCount);
-
 }  // namespace gfx3d

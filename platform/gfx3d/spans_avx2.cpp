@@ -1,18 +1,21 @@
-// The row loops built for CPUs with AVX2 and BMI2: the same code as the baseline build,
+// The row loops built for CPUs with AVX2 and BMI2: the same source as the baseline build,
 // eight pixels a vector instead of four.
-#include "platform/gfx3d/spans.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-
-// What is included before the target switch is built for the baseline: its inline
-// functions may be shared with the other files of the device, which must run on any
-// x86-64. Only the row loops below are built for AVX2, and run only where the CPU has it.
+//
+// Everything included before the target switch is built for the baseline: its inline
+// functions and templates may be shared with the other files of the device, which must run
+// on any x86 CPU. Only the loops' own functions below are built for AVX2, and they run only
+// where the CPU has it.
 #include <immintrin.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "platform/gfx3d/pixel_rules.h"
+#include "platform/gfx3d/spans.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,bmi2"))), apply_to = function)
@@ -21,8 +24,9 @@
 #pragma GCC target("avx2,bmi2")
 #endif
 
-#define CELL_SPANS_VECTOR_BYTES 32
-#include "platform/gfx3d/spans_rows.h"
+#include "platform/gfx3d/spans_vector_avx2.h"
+// The loops' source, after the vector operations it is built with.
+#include "platform/gfx3d/spans_loop.h"
 
 namespace gfx3d {
 
@@ -36,6 +40,4 @@ void DrawTexturedSpansAvx2(const TexturedSpans& spans, const SpanRow* rows, size
 #pragma clang attribute pop
 #else
 #pragma GCC pop_options
-#endif
-
 #endif

@@ -2,7 +2,8 @@
 // held with everything that must draw what is held first (blended and filtered layers,
 // depth tests, lines, clears of either buffer or both, textures rewritten mid-scene, the
 // back buffer read) and must give the pixels of drawing every triangle as it comes, at
-// every point they are read.
+// every point they are read: the same scene drawn a triangle at a time, the back buffer read
+// after each, so that nothing is ever held.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +22,8 @@ constexpr int kWidth = 61, kHeight = 47;
 
 class Scene {
  public:
-  explicit Scene(uint32_t seed) : random_(seed) {}
+  // inOrder: every layer is drawn a triangle at a time, each drawn at once.
+  Scene(uint32_t seed, bool inOrder) : random_(seed), inOrder_(inOrder) {}
 
   // The back buffer at each point the scene reads it, the last one after a pass that shows
   // the depth buffer as colours.
@@ -136,9 +138,25 @@ class Scene {
                           gfx3d::RotationZ(angle) * gfx3d::Translation(x, y, 0));
     const uint32_t pick = Below(5);
     device_->SetTexture(0, pick < 4 ? textures_[pick].get() : nullptr);
-    ASSERT_EQ(device_->DrawPrimitiveUP(gfx3d::PrimitiveType::TriangleStrip, 2, strip,
-                                       sizeof(gfx3d::Vertex)),
-              gfx3d::Result::Ok);
+    DrawQuad(strip);
+  }
+
+  // A strip of two triangles; in order, as two strips of one (the second wound as a strip's
+  // second triangle is), the back buffer read after each so that neither waits.
+  void DrawQuad(const gfx3d::Vertex (&strip)[4]) {
+    if (!inOrder_) {
+      ASSERT_EQ(device_->DrawPrimitiveUP(gfx3d::PrimitiveType::TriangleStrip, 2, strip,
+                                         sizeof(gfx3d::Vertex)),
+                gfx3d::Result::Ok);
+      return;
+    }
+    const gfx3d::Vertex second[3] = {strip[2], strip[1], strip[3]};
+    for (const gfx3d::Vertex* triangle : {&strip[0], &second[0]}) {
+      ASSERT_EQ(device_->DrawPrimitiveUP(gfx3d::PrimitiveType::TriangleStrip, 1, triangle,
+                                         sizeof(gfx3d::Vertex)),
+                gfx3d::Result::Ok);
+      device_->BackBuffer();
+    }
   }
 
   void ChangeState() {
@@ -203,6 +221,7 @@ class Scene {
   }
 
   std::mt19937 random_;
+  bool inOrder_;
   std::unique_ptr<gfx3d::System> system_;
   std::unique_ptr<gfx3d::Device> device_;
   std::vector<std::unique_ptr<gfx3d::Texture>> textures_;
@@ -217,10 +236,8 @@ class OpaqueRunTest : public ::testing::Test {
 TEST_F(OpaqueRunTest, HeldLayersGiveThePixelsOfDrawingInOrder) {
   int held = 0;
   for (uint32_t seed = 1; seed <= 600; ++seed) {
-    gfx3d::Settings().holdOpaqueRuns = false;
-    const std::vector<std::vector<uint32_t>> expected = Scene(seed).Draw();
-    gfx3d::Settings().holdOpaqueRuns = true;
-    const std::vector<std::vector<uint32_t>> actual = Scene(seed).Draw();
+    const std::vector<std::vector<uint32_t>> expected = Scene(seed, true).Draw();
+    const std::vector<std::vector<uint32_t>> actual = Scene(seed, false).Draw();
     ASSERT_EQ(actual.size(), expected.size()) << "seed " << seed;
     for (size_t i = 0; i < actual.size(); ++i) {
       ASSERT_EQ(actual[i], expected[i]) << "seed " << seed << ", reading " << i;

@@ -81,24 +81,21 @@ int64_t AnyStep(std::mt19937& random) {
   return static_cast<int64_t>(random() % (int64_t{8} << 32)) - (int64_t{4} << 32);
 }
 
-// One row drawn over copies of the same buffers by the loops of one instruction set and by
-// the reference; ran is false (and nothing drawn) when the CPU lacks the instruction set.
+// One row drawn over copies of the same buffers by the loops and by the reference.
 struct OneRow {
-  bool ran = false;
   std::vector<uint32_t> expected, actual;
   std::vector<uint16_t> expectedDepths, actualDepths;
 };
-OneRow DrawOneRow(gfx3d::SpanIsa isa, TexturedSpans span, const SpanRow& row,
-                  const std::vector<uint32_t>& background, const std::vector<uint16_t>& depths,
-                  bool depthTested) {
-  OneRow r{false, background, background, depths, depths};
+OneRow DrawOneRow(TexturedSpans span, const SpanRow& row, const std::vector<uint32_t>& background,
+                  const std::vector<uint16_t>& depths, bool depthTested) {
+  OneRow r{background, background, depths, depths};
   TexturedSpans reference = span;
   reference.colour = r.expected.data();
   reference.depth = depthTested ? r.expectedDepths.data() : nullptr;
   span.colour = r.actual.data();
   span.depth = depthTested ? r.actualDepths.data() : nullptr;
   ReferenceRow(reference, row);
-  r.ran = gfx3d::DrawTexturedSpansWith(isa, span, &row, 1);
+  gfx3d::DrawTexturedSpans(span, &row, 1);
   return r;
 }
 
@@ -170,46 +167,42 @@ TEST(SpansTest, FastLoopsGiveTheReferencePixels) {
   }
 }
 
-// Every build of the loops the CPU can run (the baseline and, where present, AVX2) gives
-// the reference pixels, whichever the device picks.
-TEST(SpansTest, EveryInstructionSetGivesTheReferencePixels) {
+// Single rows over textures up to 64 texels a side, at any step: the reference pixels. The
+// test command runs these tests once with each build of the loops (CELL_GFX3D_ISA).
+TEST(SpansTest, SingleRowsGiveTheReferencePixels) {
   std::mt19937 random(1221);
   auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
-  for (gfx3d::SpanIsa isa : {gfx3d::SpanIsa::Baseline, gfx3d::SpanIsa::Avx2}) {
-    SCOPED_TRACE(static_cast<int>(isa));
-    for (int round = 0; round < 2000; ++round) {
-      const int widthShift = static_cast<int>(below(7)), heightShift = static_cast<int>(below(7));
-      std::vector<uint32_t> texels(size_t{1} << (widthShift + heightShift));
-      const bool cutout = below(2) == 0;
-      for (uint32_t& t : texels) {
-        t = static_cast<uint32_t>(random());
-        if (cutout) t = (t & 0x00FFFFFFu) | (below(2) == 0 ? 0u : 0xFF000000u);
-      }
-      SpanRow row;
-      row.offset = 1;
-      row.count = below(70);
-      row.s = static_cast<int64_t>(random()) << below(8);
-      row.t = static_cast<int64_t>(random()) << below(8);
-      std::vector<uint32_t> background(static_cast<size_t>(row.count) + 2);
-      for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
-      std::vector<uint16_t> depths(background.size());
-      for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
-      TexturedSpans span = OverTexels(texels, widthShift, heightShift);
-      span.ds = AnyStep(random);
-      span.dt = AnyStep(random);
-      span.bilinear = below(2) == 0;
-      span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
-      span.blend = below(2) == 0;
-      span.cutout = cutout;
-      span.z = static_cast<uint16_t>(below(3) * 30000);
-      span.depthWrite = below(2) == 0;
-      span.depthPasses = below(4) == 0;
-      const bool depthTested = below(2) == 0;
-      const OneRow drawn = DrawOneRow(isa, span, row, background, depths, depthTested);
-      if (!drawn.ran) GTEST_SKIP() << "the CPU lacks the instruction set";
-      ASSERT_EQ(drawn.actual, drawn.expected) << "round " << round;
-      ASSERT_EQ(drawn.actualDepths, drawn.expectedDepths) << "round " << round;
+  for (int round = 0; round < 2000; ++round) {
+    const int widthShift = static_cast<int>(below(7)), heightShift = static_cast<int>(below(7));
+    std::vector<uint32_t> texels(size_t{1} << (widthShift + heightShift));
+    const bool cutout = below(2) == 0;
+    for (uint32_t& t : texels) {
+      t = static_cast<uint32_t>(random());
+      if (cutout) t = (t & 0x00FFFFFFu) | (below(2) == 0 ? 0u : 0xFF000000u);
     }
+    SpanRow row;
+    row.offset = 1;
+    row.count = below(70);
+    row.s = static_cast<int64_t>(random()) << below(8);
+    row.t = static_cast<int64_t>(random()) << below(8);
+    std::vector<uint32_t> background(static_cast<size_t>(row.count) + 2);
+    for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
+    std::vector<uint16_t> depths(background.size());
+    for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
+    TexturedSpans span = OverTexels(texels, widthShift, heightShift);
+    span.ds = AnyStep(random);
+    span.dt = AnyStep(random);
+    span.bilinear = below(2) == 0;
+    span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+    span.blend = below(2) == 0;
+    span.cutout = cutout;
+    span.z = static_cast<uint16_t>(below(3) * 30000);
+    span.depthWrite = below(2) == 0;
+    span.depthPasses = below(4) == 0;
+    const bool depthTested = below(2) == 0;
+    const OneRow drawn = DrawOneRow(span, row, background, depths, depthTested);
+    ASSERT_EQ(drawn.actual, drawn.expected) << "round " << round;
+    ASSERT_EQ(drawn.actualDepths, drawn.expectedDepths) << "round " << round;
   }
 }
 
@@ -219,133 +212,123 @@ TEST(SpansTest, EveryInstructionSetGivesTheReferencePixels) {
 TEST(SpansTest, LastPixelsOfARowAsOneGroupKeepThePixelsPastIt) {
   std::mt19937 random(77);
   auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
-  for (gfx3d::SpanIsa isa : {gfx3d::SpanIsa::Baseline, gfx3d::SpanIsa::Avx2}) {
-    SCOPED_TRACE(static_cast<int>(isa));
-    for (int round = 0; round < 3000; ++round) {
-      const int widthShift = static_cast<int>(below(7)), heightShift = static_cast<int>(below(7));
-      std::vector<uint32_t> texels(size_t{1} << (widthShift + heightShift));
-      const uint32_t alphaKind = below(3);
-      for (uint32_t& t : texels) {
-        t = static_cast<uint32_t>(random());
-        if (alphaKind != 2) t = (t & 0x00FFFFFFu) | (below(2) == 0 ? 0u : 0xFF000000u);
-      }
-      // A row ending 0 to 9 pixels before the buffers' end.
-      SpanRow row;
-      row.offset = below(3);
-      row.count = below(40);
-      row.s = static_cast<int64_t>(random()) << below(8);
-      row.t = static_cast<int64_t>(random()) << below(8);
-      std::vector<uint32_t> background(row.offset + static_cast<size_t>(row.count) + below(10));
-      for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
-      std::vector<uint16_t> depths(background.size());
-      for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
-      TexturedSpans span = OverTexels(texels, widthShift, heightShift);
-      span.ds = AnyStep(random);
-      span.dt = below(2) == 0 ? 0 : AnyStep(random);
-      span.bilinear = below(3) == 0;
-      span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
-      span.blend = below(3) != 0;
-      span.cutout = alphaKind != 2;
-      span.z = static_cast<uint16_t>(below(3) * 30000);
-      span.depthWrite = below(2) == 0;
-      span.depthPasses = below(3) == 0;
-      span.pixels = background.size();
-      const bool depthTested = below(3) != 0;
-      const OneRow drawn = DrawOneRow(isa, span, row, background, depths, depthTested);
-      if (!drawn.ran) GTEST_SKIP() << "the CPU lacks the instruction set";
-      ASSERT_EQ(drawn.actual, drawn.expected) << "round " << round;
-      ASSERT_EQ(drawn.actualDepths, drawn.expectedDepths) << "round " << round;
+  for (int round = 0; round < 3000; ++round) {
+    const int widthShift = static_cast<int>(below(7)), heightShift = static_cast<int>(below(7));
+    std::vector<uint32_t> texels(size_t{1} << (widthShift + heightShift));
+    const uint32_t alphaKind = below(3);
+    for (uint32_t& t : texels) {
+      t = static_cast<uint32_t>(random());
+      if (alphaKind != 2) t = (t & 0x00FFFFFFu) | (below(2) == 0 ? 0u : 0xFF000000u);
     }
+    // A row ending 0 to 9 pixels before the buffers' end.
+    SpanRow row;
+    row.offset = below(3);
+    row.count = below(40);
+    row.s = static_cast<int64_t>(random()) << below(8);
+    row.t = static_cast<int64_t>(random()) << below(8);
+    std::vector<uint32_t> background(row.offset + static_cast<size_t>(row.count) + below(10));
+    for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
+    std::vector<uint16_t> depths(background.size());
+    for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
+    TexturedSpans span = OverTexels(texels, widthShift, heightShift);
+    span.ds = AnyStep(random);
+    span.dt = below(2) == 0 ? 0 : AnyStep(random);
+    span.bilinear = below(3) == 0;
+    span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+    span.blend = below(3) != 0;
+    span.cutout = alphaKind != 2;
+    span.z = static_cast<uint16_t>(below(3) * 30000);
+    span.depthWrite = below(2) == 0;
+    span.depthPasses = below(3) == 0;
+    span.pixels = background.size();
+    const bool depthTested = below(3) != 0;
+    const OneRow drawn = DrawOneRow(span, row, background, depths, depthTested);
+    ASSERT_EQ(drawn.actual, drawn.expected) << "round " << round;
+    ASSERT_EQ(drawn.actualDepths, drawn.expectedDepths) << "round " << round;
   }
 }
 
 // Rows that replace pixels, drawn with a cover buffer: a covered pixel keeps its colour and
 // depth, the others get the reference pixels, and each pixel the rows write is marked. Rows
-// of every width up to three groups and a tail, with runs of covered pixels of any length,
-// under each instruction set.
+// of every width up to three groups and a tail, with runs of covered pixels of any length.
 TEST(SpansTest, CoveredPixelsAreLeftAndTheWrittenOnesMarked) {
   std::mt19937 random(4242);
   auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
-  for (gfx3d::SpanIsa isa : {gfx3d::SpanIsa::Baseline, gfx3d::SpanIsa::Avx2}) {
-    SCOPED_TRACE(static_cast<int>(isa));
-    for (int round = 0; round < 3000; ++round) {
-      const int widthShift = static_cast<int>(below(7)), heightShift = static_cast<int>(below(7));
-      std::vector<uint32_t> texels(size_t{1} << (widthShift + heightShift));
-      for (uint32_t& t : texels) {
-        t = (static_cast<uint32_t>(random()) & 0x00FFFFFFu) | (below(3) == 0 ? 0u : 0xFF000000u);
-      }
-      std::vector<SpanRow> rows(1 + below(3));
-      size_t end = below(3);
-      for (SpanRow& row : rows) {
-        row.offset = end;
-        row.count = below(90);
-        row.s = static_cast<int64_t>(random()) << below(8);
-        row.t = static_cast<int64_t>(random()) << below(8);
-        end += static_cast<size_t>(row.count) + below(3);
-      }
-      const size_t size = end + below(10);
-      std::vector<uint32_t> background(size);
-      for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
-      std::vector<uint16_t> depths(size);
-      for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
-      // Runs of covered and open pixels.
-      std::vector<uint8_t> cover(size);
-      for (size_t i = 0; i < size;) {
-        const size_t run = 1 + below(below(2) == 0 ? 4 : 40);
-        const uint8_t value = below(2) == 0 ? 0xFF : 0;
-        for (size_t k = 0; k < run && i < size; ++k) cover[i++] = value;
-      }
-
-      TexturedSpans span = OverTexels(texels, widthShift, heightShift);
-      span.ds = AnyStep(random);
-      span.dt = AnyStep(random);
-      span.blend = below(3) != 0;
-      span.cutout = true;
-      span.bilinear = !span.blend && below(3) == 0;  // opaque writes may filter
-      span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
-      span.z = static_cast<uint16_t>(below(3) * 30000);
-      span.depthWrite = true;
-      span.depthPasses = true;
-      span.pixels = below(2) == 0 ? size : 0;
-      const bool depthWritten = below(2) == 0;
-      ASSERT_TRUE(gfx3d::ReplacesPixels(span));
-      // What covered a pixel wrote the rows' depth there already.
-      if (depthWritten) {
-        for (size_t i = 0; i < size; ++i) {
-          if (cover[i] != 0) depths[i] = span.z;
-        }
-      }
-
-      std::vector<uint32_t> drawn = background, actual = background;
-      std::vector<uint16_t> drawnDepths = depths, actualDepths = depths;
-      TexturedSpans reference = span;
-      reference.colour = drawn.data();
-      reference.depth = depthWritten ? drawnDepths.data() : nullptr;
-      for (const SpanRow& row : rows) ReferenceRow(reference, row);
-      std::vector<uint32_t> expected = background;
-      std::vector<uint16_t> expectedDepths = depths;
-      std::vector<uint8_t> expectedCover = cover;
-      for (const SpanRow& row : rows) {
-        for (int64_t n = 0; n < row.count; ++n) {
-          const size_t at = row.offset + static_cast<size_t>(n);
-          if (cover[at] != 0) continue;
-          expected[at] = drawn[at];
-          expectedDepths[at] = drawnDepths[at];
-          const uint32_t alpha =
-              ReferenceSample(span, row.s + n * span.ds, row.t + n * span.dt) >> 24;
-          if (!span.blend || alpha == 255) expectedCover[at] = 0xFF;
-        }
-      }
-      span.colour = actual.data();
-      span.depth = depthWritten ? actualDepths.data() : nullptr;
-      span.covered = cover.data();
-      if (!gfx3d::DrawTexturedSpansWith(isa, span, rows.data(), rows.size())) {
-        GTEST_SKIP() << "the CPU lacks the instruction set";
-      }
-      ASSERT_EQ(actual, expected) << "round " << round;
-      ASSERT_EQ(actualDepths, expectedDepths) << "round " << round;
-      ASSERT_EQ(cover, expectedCover) << "round " << round;
+  for (int round = 0; round < 3000; ++round) {
+    const int widthShift = static_cast<int>(below(7)), heightShift = static_cast<int>(below(7));
+    std::vector<uint32_t> texels(size_t{1} << (widthShift + heightShift));
+    for (uint32_t& t : texels) {
+      t = (static_cast<uint32_t>(random()) & 0x00FFFFFFu) | (below(3) == 0 ? 0u : 0xFF000000u);
     }
+    std::vector<SpanRow> rows(1 + below(3));
+    size_t end = below(3);
+    for (SpanRow& row : rows) {
+      row.offset = end;
+      row.count = below(90);
+      row.s = static_cast<int64_t>(random()) << below(8);
+      row.t = static_cast<int64_t>(random()) << below(8);
+      end += static_cast<size_t>(row.count) + below(3);
+    }
+    const size_t size = end + below(10);
+    std::vector<uint32_t> background(size);
+    for (uint32_t& b : background) b = static_cast<uint32_t>(random()) | 0xFF000000u;
+    std::vector<uint16_t> depths(size);
+    for (uint16_t& d : depths) d = static_cast<uint16_t>(below(3) * 30000);
+    // Runs of covered and open pixels.
+    std::vector<uint8_t> cover(size);
+    for (size_t i = 0; i < size;) {
+      const size_t run = 1 + below(below(2) == 0 ? 4 : 40);
+      const uint8_t value = below(2) == 0 ? 0xFF : 0;
+      for (size_t k = 0; k < run && i < size; ++k) cover[i++] = value;
+    }
+
+    TexturedSpans span = OverTexels(texels, widthShift, heightShift);
+    span.ds = AnyStep(random);
+    span.dt = AnyStep(random);
+    span.blend = below(3) != 0;
+    span.cutout = true;
+    span.bilinear = !span.blend && below(3) == 0;  // opaque writes may filter
+    span.diffuse = below(2) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+    span.z = static_cast<uint16_t>(below(3) * 30000);
+    span.depthWrite = true;
+    span.depthPasses = true;
+    span.pixels = below(2) == 0 ? size : 0;
+    const bool depthWritten = below(2) == 0;
+    ASSERT_TRUE(gfx3d::ReplacesPixels(span));
+    // What covered a pixel wrote the rows' depth there already.
+    if (depthWritten) {
+      for (size_t i = 0; i < size; ++i) {
+        if (cover[i] != 0) depths[i] = span.z;
+      }
+    }
+
+    std::vector<uint32_t> drawn = background, actual = background;
+    std::vector<uint16_t> drawnDepths = depths, actualDepths = depths;
+    TexturedSpans reference = span;
+    reference.colour = drawn.data();
+    reference.depth = depthWritten ? drawnDepths.data() : nullptr;
+    for (const SpanRow& row : rows) ReferenceRow(reference, row);
+    std::vector<uint32_t> expected = background;
+    std::vector<uint16_t> expectedDepths = depths;
+    std::vector<uint8_t> expectedCover = cover;
+    for (const SpanRow& row : rows) {
+      for (int64_t n = 0; n < row.count; ++n) {
+        const size_t at = row.offset + static_cast<size_t>(n);
+        if (cover[at] != 0) continue;
+        expected[at] = drawn[at];
+        expectedDepths[at] = drawnDepths[at];
+        const uint32_t alpha =
+            ReferenceSample(span, row.s + n * span.ds, row.t + n * span.dt) >> 24;
+        if (!span.blend || alpha == 255) expectedCover[at] = 0xFF;
+      }
+    }
+    span.colour = actual.data();
+    span.depth = depthWritten ? actualDepths.data() : nullptr;
+    span.covered = cover.data();
+    gfx3d::DrawTexturedSpans(span, rows.data(), rows.size());
+    ASSERT_EQ(actual, expected) << "round " << round;
+    ASSERT_EQ(actualDepths, expectedDepths) << "round " << round;
+    ASSERT_EQ(cover, expectedCover) << "round " << round;
   }
 }
 
