@@ -7,9 +7,9 @@ Run on Linux with glibc, from the top of the tree:
 
     python3 platform/text/make_cp932_table.py > platform/text/cp932_table.inc
 
-then build and run tests/text/cp932_iconv_test, which compares the codec with glibc over
+then build and run tests/platform/text/cp932_iconv_test, which compares the codec with glibc over
 every input of one and two bytes and every Unicode scalar value; if the table changed, it
-also prints the new digest for tests/text/cp932_mapping.h.
+also prints the new digest for tests/platform/text/cp932_mapping.h.
 
 The script checks that glibc's converter behaves as the tables can express it (one
 character per byte or per lead and trail byte, no character beyond the BMP, codes of one or

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/gfx3d/device.h"
-#include "tests/gfx3d/device_fixture.h"
+#include "tests/platform/gfx3d/device_fixture.h"
 
 namespace {
 

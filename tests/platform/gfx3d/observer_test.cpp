@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/gfx3d/device_fixture.h"
+#include "tests/platform/gfx3d/device_fixture.h"
 
 namespace {
 

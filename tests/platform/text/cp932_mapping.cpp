@@ -1,4 +1,4 @@
-#include "tests/text/cp932_mapping.h"
+#include "tests/platform/text/cp932_mapping.h"
 
 #include <iterator>
 #include <random>

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/gfx3d/device_fixture.h"
+#include "tests/platform/gfx3d/device_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The codec's complete mapping is glibc's: on systems without glibc (the Windows build) this
 // is what ties the codec to it; cp932_iconv_test takes the digest from glibc itself.
-#include "tests/text/cp932_mapping.h"
+#include "tests/platform/text/cp932_mapping.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/gfx3d/device_fixture.h"
+#include "tests/platform/gfx3d/device_fixture.h"
 
 namespace {
 

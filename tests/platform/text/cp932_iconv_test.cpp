@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/text/cp932.h"
-#include "tests/text/cp932_mapping.h"
+#include "tests/platform/text/cp932_mapping.h"
 
 namespace {
 
