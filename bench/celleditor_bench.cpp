@@ -30,7 +30,7 @@ void BM_TypicalCellFrame(benchmark::State& state) {
   editorState.zoomIndex = static_cast<int>(state.range(0));
   for (auto _ : state) {
     DrawPreviewFrame(r.dd);
-    benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
+    benchmark::DoNotOptimize(r.dd.Device()->BackBuffer().At(240, 240));
   }
 }
 BENCHMARK(BM_TypicalCellFrame)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
@@ -43,7 +43,7 @@ void TypicalFrame50(benchmark::State& state) {
   editorState.zoomIndex = 1;
   for (auto _ : state) {
     DrawPreviewFrame(r.dd);
-    benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
+    benchmark::DoNotOptimize(r.dd.Device()->BackBuffer().At(240, 240));
   }
 }
 BENCHMARK(TypicalFrame50)->Unit(benchmark::kMillisecond);
@@ -62,7 +62,7 @@ void Frame32Layers(benchmark::State& state) {
   editorState.zoomIndex = 3;
   for (auto _ : state) {
     DrawPreviewFrame(r.dd);
-    benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
+    benchmark::DoNotOptimize(r.dd.Device()->BackBuffer().At(240, 240));
   }
 }
 BENCHMARK(Frame32Layers)->Unit(benchmark::kMillisecond);
@@ -93,7 +93,7 @@ void WorstFrame(benchmark::State& state) {
   editorState.zoomIndex = 3;  // 100 %
   for (auto _ : state) {
     DrawPreviewFrame(r.dd);
-    benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
+    benchmark::DoNotOptimize(r.dd.Device()->BackBuffer().At(240, 240));
   }
 }
 BENCHMARK(WorstFrame)->Unit(benchmark::kMillisecond);
@@ -184,7 +184,7 @@ void FirstFrameAfterLoad(benchmark::State& state) {
     if (ReloadBitmaps() != 1) state.SkipWithError("no renderer");
     state.ResumeTiming();
     DrawPreviewFrame(r.dd);
-    benchmark::DoNotOptimize(r.dd.device->BackBuffer().At(240, 240));
+    benchmark::DoNotOptimize(r.dd.Device()->BackBuffer().At(240, 240));
   }
 }
 BENCHMARK(FirstFrameAfterLoad)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);

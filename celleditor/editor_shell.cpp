@@ -40,7 +40,7 @@ constexpr uint32_t kCyanBackground = 0xFF00F0F0u;
 
 // The background radios' choice: the renderer keeps it and clears to it.
 void SetClearColor(uint32_t colour) {
-  if (CDirectDraw* renderer = PreviewRenderer()) renderer->clearColor = colour;
+  if (CDirectDraw* renderer = PreviewRenderer()) renderer->SetClearColor(colour);
 }
 
 void SetBackground(uint32_t colour) {

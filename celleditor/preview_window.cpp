@@ -252,7 +252,7 @@ intptr_t PreviewWndProc(ui::Window* window, const ui::Message& message) {
 
 CDirectDraw* PreviewRenderer() { return previewRenderer.get(); }
 
-bool RendererReady() { return previewRenderer && previewRenderer->ready == 1; }
+bool RendererReady() { return previewRenderer && previewRenderer->Ready(); }
 
 std::unique_ptr<CDirectDraw> SetPreviewRenderer(std::unique_ptr<CDirectDraw> renderer) {
   previewRenderer.swap(renderer);

@@ -136,17 +136,17 @@ ZoomResult RunZoom(BenchRenderer& r, GlReference& gl, int zoomIndex, int percent
   list.width = kWidth;
   list.height = kHeight;
   DrawListRecorder recorder(&list);
-  r.dd.device->SetObserver(&recorder);
+  r.dd.Device()->SetObserver(&recorder);
   DrawPreviewFrame(r.dd);
-  r.dd.device->SetObserver(nullptr);
+  r.dd.Device()->SetObserver(nullptr);
   result.summary = Summarise(list);
   result.textures = list.textures.size();
 
   gl.Upload(list);
   gl.Draw(list);  // also builds llvmpipe's code for these states before the timings
   const std::vector<uint32_t> glPixels = gl.Pixels();
-  result.comparison = Compare(r.dd.device->BackBuffer(), glPixels);
-  if (!saveFolder.empty()) SaveFrames(saveFolder, percent, r.dd.device->BackBuffer(), glPixels);
+  result.comparison = Compare(r.dd.Device()->BackBuffer(), glPixels);
+  if (!saveFolder.empty()) SaveFrames(saveFolder, percent, r.dd.Device()->BackBuffer(), glPixels);
 
   std::vector<double> ours, theirs;
   for (int i = 0; i < repetitions; ++i) {

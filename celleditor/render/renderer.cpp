@@ -28,7 +28,7 @@ CDirectDraw::~CDirectDraw() { ReleaseRenderer(); }
 
 void CDirectDraw::InitRenderer(ui::Window* window, int width, int height) {
   using gfx3d::Succeeded;
-  ready = 0;
+  ready = false;
   this->width = width;
   this->height = height;
   d3d.reset();
@@ -76,32 +76,37 @@ void CDirectDraw::InitRenderer(ui::Window* window, int width, int height) {
   maxTextureHeight = caps.maxTextureHeight;
   UseDrawingStates();
   clearColor = kOpaqueBlack;
-  ready = 1;
+  ready = true;
+}
+
+void CDirectDraw::InitWindowless(int width, int height) {
+  using gfx3d::Succeeded;
+  ready = false;
+  this->width = width;
+  this->height = height;
+  if (!Succeeded(gfx3d::System::Create(&d3d)) || !d3d) return;
+  presentParams = gfx3d::PresentParameters{};
+  presentParams.backBufferWidth = static_cast<uint32_t>(width);
+  presentParams.backBufferHeight = static_cast<uint32_t>(height);
+  presentParams.backBufferFormat = gfx3d::Format::X8R8G8B8;
+  presentParams.enableAutoDepthStencil = true;
+  presentParams.autoDepthStencilFormat = gfx3d::Format::D16;
+  if (!Succeeded(d3d->CreateDevice(nullptr, presentParams, &device)) || !device) return;
+  gfx3d::Caps caps;
+  if (!Succeeded(d3d->GetCaps(&caps))) return;
+  maxTextureWidth = caps.maxTextureWidth;
+  maxTextureHeight = caps.maxTextureHeight;
+  UseDrawingStates();
+  clearColor = kOpaqueBlack;
+  ready = true;
 }
 
 std::unique_ptr<CDirectDraw> MakeWindowlessRenderer(int width, int height) {
-  using gfx3d::Succeeded;
   if (width <= 0 || height <= 0) return nullptr;
   std::unique_ptr<CDirectDraw> dd(new (std::nothrow) CDirectDraw);
   if (!dd) return nullptr;
-  dd->width = width;
-  dd->height = height;
-  if (!Succeeded(gfx3d::System::Create(&dd->d3d)) || !dd->d3d) return nullptr;
-  gfx3d::PresentParameters& params = dd->presentParams;
-  params.backBufferWidth = static_cast<uint32_t>(width);
-  params.backBufferHeight = static_cast<uint32_t>(height);
-  params.backBufferFormat = gfx3d::Format::X8R8G8B8;
-  params.enableAutoDepthStencil = true;
-  params.autoDepthStencilFormat = gfx3d::Format::D16;
-  if (!Succeeded(dd->d3d->CreateDevice(nullptr, params, &dd->device)) || !dd->device)
-    return nullptr;
-  gfx3d::Caps caps;
-  if (!Succeeded(dd->d3d->GetCaps(&caps))) return nullptr;
-  dd->maxTextureWidth = caps.maxTextureWidth;
-  dd->maxTextureHeight = caps.maxTextureHeight;
-  dd->UseDrawingStates();
-  dd->clearColor = kOpaqueBlack;
-  dd->ready = 1;
+  dd->InitWindowless(width, height);
+  if (!dd->Ready()) return nullptr;
   return dd;
 }
 

@@ -40,6 +40,9 @@ struct TextureDiv {
   std::vector<std::unique_ptr<gfx3d::Texture>> tiles;
 };
 
+// A bitmap as its file stores it (bitmap_loader.h).
+struct IndexedBitmap;
+
 // The twelve bitmap slots a cell's rectangles name, null where a bitmap is absent.
 using BitmapTable = std::array<TextureDiv*, 12>;
 
@@ -71,28 +74,48 @@ class CDirectDraw {
 
   // Creates the 3D object and the device for the window of width x height pixels, sets the
   // render states and the camera. Failures are shown in message boxes owned by the window;
-  // `ready` tells the rest.
+  // Ready() tells the rest.
   void InitRenderer(ui::Window* window, int width, int height);
-  // The render states, texture format, world matrix and camera the preview
-  // starts with, on the device made (InitRenderer's last steps; also used for devices made
-  // without a window).
-  void UseDrawingStates();
-  // Empties the tables lent the records (see borrowers), then releases every texture, then
-  // the device, then the 3D object.
+  // The same for a renderer not set up yet, without a window: the device draws into a
+  // width x height back buffer of its own (X8R8G8B8, 16-bit depth). Failures are silent;
+  // Ready() tells them.
+  void InitWindowless(int width, int height);
+  // Empties the tables lent the records (see LendRecords), then releases every texture,
+  // then the device, then the 3D object.
   void ReleaseRenderer();
-  // Notes a table whose slots will point into textureDivs, so that releasing the renderer
+  // Notes a table whose slots will point into the records, so that releasing the renderer
   // empties it and no slot outlives its record.
   void LendRecords(BitmapTable* table);
   // World units per cell pixel: the preview's height spans 2 units.
   float PixelScale() const { return 2.0f / static_cast<float>(height); }
 
-  // Begins the scene and clears the target to clearColor and the depth to 1.0.
+  // What the programs read: whether the device is set up, the picture's size in pixels
+  // (the camera's aspect and the pixel scale come from it), the device (for its back
+  // buffer), and the colour frames are cleared to.
+  bool Ready() const { return ready; }
+  int Width() const { return width; }
+  int Height() const { return height; }
+  gfx3d::Device* Device() const { return device.get(); }
+  uint32_t ClearColor() const { return clearColor; }
+  void SetClearColor(uint32_t colour) { clearColor = colour; }
+  // What the set-up chose, for checking it: the 3D object, the presentation asked of it,
+  // the largest texture the device takes (the tiles' division follows it), the tiles'
+  // format, the world matrix, and the bitmap records.
+  const gfx3d::System* System() const { return d3d.get(); }
+  const gfx3d::PresentParameters& PresentParams() const { return presentParams; }
+  uint32_t MaxTextureWidth() const { return maxTextureWidth; }
+  uint32_t MaxTextureHeight() const { return maxTextureHeight; }
+  gfx3d::Format TextureFormat() const { return textureFormat; }
+  const gfx3d::Matrix& World() const { return world; }
+  std::span<const TextureDiv, kTextureDivCount> Records() const { return textureDivs; }
+
+  // Begins the scene and clears the target to the clear colour and the depth to 1.0.
   void BeginFrame();
   // Ends the scene and presents the whole back buffer.
   void EndFrame();
-  // Sets view and projection from eye.
+  // Sets view and projection from the eye.
   void SetupCamera();
-  // Sets the eye for a zoom index (eye.z = -ZoomFactor, eye.y a third of it).
+  // Sets the eye for a zoom index (z = -ZoomFactor, y a third of it, x 0).
   void SetEyeForZoom(float zoomFactor);
   // Returns the world as it was; resetFirst makes it the identity first, then the matrix
   // applies before the world (before set) or after it.
@@ -126,18 +149,20 @@ class CDirectDraw {
   // The tile sizes, offsets and counts of a bitmap of the given size; 1, or 0 when an axis
   // needs too many tiles (the record is then left as it was).
   int AssignTextureDiv(TextureDiv* div, uint32_t width, uint32_t height) const;
-  // Copies a block of picture pixels starting at (x0, y0) into the top-left corner of the
+  // Copies a block of the picture starting at (x0, y0) into the top-left corner of the
   // texture, converted to its format. An override of 0 means the whole tile extent.
   // 1 on success, 0 on any failure (with a debug line but for null arguments).
-  static int CopyBB2TS(std::span<const uint32_t> pixels, uint32_t sourceWidth, uint32_t x0,
-                       uint32_t y0, gfx3d::Texture* texture, uint32_t widthOverride,
-                       uint32_t heightOverride);
+  static int CopyBB2TS(const IndexedBitmap* picture, uint32_t x0, uint32_t y0,
+                       gfx3d::Texture* texture, uint32_t widthOverride, uint32_t heightOverride);
   // Releases the record's tiles and makes it free; a null or free record is left alone.
   static void ReleaseTextureDiv(TextureDiv* div);
 
-  uint32_t ready = 0;
-  // The size of the picture in pixels (the preview's); the camera's aspect and the pixel
-  // scale come from it.
+ private:
+  // The render states, texture format, world matrix and camera the preview starts with, on
+  // the device made (the last steps of either set-up).
+  void UseDrawingStates();
+
+  bool ready = false;
   int width = 0;
   int height = 0;
   std::unique_ptr<gfx3d::System> d3d;

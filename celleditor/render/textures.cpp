@@ -80,93 +80,19 @@ uint32_t TexelValue(gfx3d::Format format, uint32_t argb) {
   return texel;
 }
 
-// A picture of 32-bit pixels, each encoded as it is copied into the locked surface.
-struct PixelSource {
-  std::span<const uint32_t> pixels;
-  uint32_t width;
-
-  uint64_t Rows() const { return width == 0 ? 0 : pixels.size() / width; }
-  bool Write(gfx3d::Format format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height,
-             gfx3d::TextureSurface& surface) const {
-    gfx3d::LockedRect locked;
-    if (!gfx3d::Succeeded(surface.LockRect(&locked))) return false;
-    const size_t bytes = gfx3d::TexelBytes(format);
-    auto* out = static_cast<uint8_t*>(locked.bits);
-    for (uint32_t y = 0; y < height; ++y, out += locked.pitch) {
-      const uint32_t* source = pixels.data() + (y0 + y) * this->width + x0;
-      for (uint32_t x = 0; x < width; ++x) gfx3d::EncodeTexel(format, source[x], out + x * bytes);
-    }
-    surface.UnlockRect();
-    return true;
-  }
-};
-
-// A picture as its file stores it: the palette is encoded once per block, and each pixel is
-// then one look-up. The device takes the indices itself, writing its texels and its decoded
-// copy of them in one pass.
-struct IndexedSource {
-  const IndexedBitmap& bitmap;
-
-  uint64_t Rows() const { return bitmap.layout.rows; }
-  bool Write(gfx3d::Format format, uint64_t y0, uint32_t x0, uint32_t width, uint32_t height,
-             gfx3d::TextureSurface& surface) const {
-    uint32_t texels[bitmap8::kPaletteEntries];
-    for (size_t i = 0; i < bitmap8::kPaletteEntries; ++i)
-      texels[i] = TexelValue(format, bitmap.palette[i]);
-    const bool empty = width == 0 || height == 0;
-    const uint8_t* rows = empty ? nullptr : bitmap.Row(y0) + x0;
-    const auto stride = static_cast<ptrdiff_t>(bitmap.layout.stride);
-    const ptrdiff_t step = bitmap.layout.topRowFirst ? stride : -stride;
-    return gfx3d::Succeeded(surface.WriteIndexed(texels, rows, step, width, height));
-  }
-};
-
-// Copies a block of the source starting at (x0, y0) into the top-left corner of the
-// texture, converted to its format: CopyBB2TS for either kind of source.
-template <class Source>
-int CopyBlock(const Source& source, uint32_t sourceWidth, uint32_t x0, uint32_t y0,
-              gfx3d::Texture* texture, uint32_t widthOverride, uint32_t heightOverride) {
-  std::unique_ptr<gfx3d::TextureSurface> surface;
-  if (!gfx3d::Succeeded(texture->GetSurfaceLevel(0, &surface)) || !surface) {
-    ui::DebugOutput("CopyBB2TS / GetSurfaceLevelに失敗\n");
-    return 0;
-  }
-  gfx3d::SurfaceDesc desc;
-  if (!gfx3d::Succeeded(surface->GetDesc(&desc))) {
-    ui::DebugOutput("CopyBB2TS / GetDescに失敗\n");
-    return 0;
-  }
-  // Never past the surface, and never past the picture.
-  uint32_t blockWidth = widthOverride != 0 ? widthOverride : desc.width;
-  uint32_t blockHeight = heightOverride != 0 ? heightOverride : desc.height;
-  if (blockWidth > desc.width) blockWidth = desc.width;
-  if (blockHeight > desc.height) blockHeight = desc.height;
-  const uint64_t rows = source.Rows();
-  if (x0 >= sourceWidth || y0 >= rows) {
-    blockWidth = blockHeight = 0;
-  } else {
-    if (blockWidth > sourceWidth - x0) blockWidth = sourceWidth - x0;
-    if (blockHeight > rows - y0) blockHeight = static_cast<uint32_t>(rows - y0);
-  }
-  if (IsTileFormat(desc.format)) {
-    if (!source.Write(desc.format, y0, x0, blockWidth, blockHeight, *surface)) {
-      ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
-      return 0;
-    }
-    return 1;
-  }
-  // A format that cannot be written fails at its first texel, so an empty block succeeds.
-  gfx3d::LockedRect locked;
-  if (!gfx3d::Succeeded(surface->LockRect(&locked))) {
-    ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
-    return 0;
-  }
-  surface->UnlockRect();
-  if (blockWidth != 0 && blockHeight != 0) {
-    ui::DebugOutput("CopyBB2TS / このフォーマットはコピーできにゃい\n");
-    return 0;
-  }
-  return 1;
+// Writes the block of the picture at (x0, y0) into the locked surface: the palette is
+// encoded once per block, and each pixel is then one look-up. The device takes the indices
+// itself, writing its texels and its decoded copy of them in one pass.
+bool WriteIndexed(const IndexedBitmap& bitmap, gfx3d::Format format, uint64_t y0, uint32_t x0,
+                  uint32_t width, uint32_t height, gfx3d::TextureSurface& surface) {
+  uint32_t texels[bitmap8::kPaletteEntries];
+  for (size_t i = 0; i < bitmap8::kPaletteEntries; ++i)
+    texels[i] = TexelValue(format, bitmap.palette[i]);
+  const bool empty = width == 0 || height == 0;
+  const uint8_t* rows = empty ? nullptr : bitmap.Row(y0) + x0;
+  const auto stride = static_cast<ptrdiff_t>(bitmap.layout.stride);
+  const ptrdiff_t step = bitmap.layout.topRowFirst ? stride : -stride;
+  return gfx3d::Succeeded(surface.WriteIndexed(texels, rows, step, width, height));
 }
 
 }  // namespace
@@ -188,12 +114,52 @@ int CDirectDraw::AssignTextureDiv(TextureDiv* div, uint32_t width, uint32_t heig
   return 1;
 }
 
-int CDirectDraw::CopyBB2TS(std::span<const uint32_t> pixels, uint32_t sourceWidth, uint32_t x0,
-                           uint32_t y0, gfx3d::Texture* texture, uint32_t widthOverride,
+int CDirectDraw::CopyBB2TS(const IndexedBitmap* picture, uint32_t x0, uint32_t y0,
+                           gfx3d::Texture* texture, uint32_t widthOverride,
                            uint32_t heightOverride) {
-  if (pixels.data() == nullptr || texture == nullptr) return 0;
-  return CopyBlock(PixelSource{pixels, sourceWidth}, sourceWidth, x0, y0, texture, widthOverride,
-                   heightOverride);
+  if (picture == nullptr || texture == nullptr) return 0;
+  std::unique_ptr<gfx3d::TextureSurface> surface;
+  if (!gfx3d::Succeeded(texture->GetSurfaceLevel(0, &surface)) || !surface) {
+    ui::DebugOutput("CopyBB2TS / GetSurfaceLevelに失敗\n");
+    return 0;
+  }
+  gfx3d::SurfaceDesc desc;
+  if (!gfx3d::Succeeded(surface->GetDesc(&desc))) {
+    ui::DebugOutput("CopyBB2TS / GetDescに失敗\n");
+    return 0;
+  }
+  // Never past the surface, and never past the picture.
+  uint32_t blockWidth = widthOverride != 0 ? widthOverride : desc.width;
+  uint32_t blockHeight = heightOverride != 0 ? heightOverride : desc.height;
+  if (blockWidth > desc.width) blockWidth = desc.width;
+  if (blockHeight > desc.height) blockHeight = desc.height;
+  const uint32_t columns = picture->layout.width;
+  const uint64_t rows = picture->layout.rows;
+  if (x0 >= columns || y0 >= rows) {
+    blockWidth = blockHeight = 0;
+  } else {
+    if (blockWidth > columns - x0) blockWidth = columns - x0;
+    if (blockHeight > rows - y0) blockHeight = static_cast<uint32_t>(rows - y0);
+  }
+  if (IsTileFormat(desc.format)) {
+    if (!WriteIndexed(*picture, desc.format, y0, x0, blockWidth, blockHeight, *surface)) {
+      ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
+      return 0;
+    }
+    return 1;
+  }
+  // A format that cannot be written fails at its first texel, so an empty block succeeds.
+  gfx3d::LockedRect locked;
+  if (!gfx3d::Succeeded(surface->LockRect(&locked))) {
+    ui::DebugOutput("CopyBB2TS / LockRectに失敗\n");
+    return 0;
+  }
+  surface->UnlockRect();
+  if (blockWidth != 0 && blockHeight != 0) {
+    ui::DebugOutput("CopyBB2TS / このフォーマットはコピーできにゃい\n");
+    return 0;
+  }
+  return 1;
 }
 
 void CDirectDraw::ReleaseTextureDiv(TextureDiv* div) {
@@ -239,10 +205,8 @@ TextureDiv* CDirectDraw::LoadTextureDiv(const char* path, const char* palettePat
       const uint32_t widthOverride = c + 1 == div->columns ? w % kMinTile : 0;
       const uint32_t heightOverride = r + 1 == div->rows ? h % kMinTile : 0;
       gfx3d::Texture* tile = div->tiles[r * div->columns + c].get();
-      if (tile != nullptr) {
-        CopyBlock(IndexedSource{picture}, w, div->tileX[c], div->tileY[r], tile, widthOverride,
-                  heightOverride);
-      }
+      if (tile != nullptr)
+        CopyBB2TS(&picture, div->tileX[c], div->tileY[r], tile, widthOverride, heightOverride);
     }
   }
   div->used = 1;

@@ -10,7 +10,9 @@
 #include "celleditor/editor_state.h"
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
+#include "platform/gfx3d/device_settings.h"
 #include "tests/celleditor_render/bitmap_image.h"
+#include "tests/celleditor_render/capped_renderer.h"
 #include "tests/support/temp_dir.h"
 
 namespace celleditor {
@@ -51,10 +53,10 @@ BitmapImage Solid(int w, int h, uint8_t index) {
 class CellDrawingTest : public testing::Test {
  protected:
   void SetUp() override {
-    renderer_ = MakeWindowlessRenderer(480, 360);
-    ASSERT_NE(renderer_, nullptr);
-    renderer_->clearColor = 0xFF000000u | kBackground;
-    renderer_->LendRecords(&bitmapTextures);
+    // The device as it starts, whatever a script run before left in its settings (a maximum
+    // texture size that textures are then created against).
+    gfx3d::Settings() = gfx3d::DeviceSettings{};
+    UseRenderer(2048);
     InitTables(cells, rects, hitSets, names);
     editorState = EditorState{};
     editorState.zoomIndex = 3;  // 100 %
@@ -65,6 +67,15 @@ class CellDrawingTest : public testing::Test {
     InitTables(cells, rects, hitSets, names);
   }
 
+  // A renderer of the preview's size on a device whose textures are at most maxTexture on
+  // each side, in place of the one before.
+  void UseRenderer(uint32_t maxTexture) {
+    renderer_ = MakeCappedRenderer(480, 360, maxTexture, maxTexture);
+    ASSERT_NE(renderer_, nullptr);
+    ASSERT_EQ(renderer_->MaxTextureWidth(), maxTexture);
+    renderer_->SetClearColor(0xFF000000u | kBackground);
+    renderer_->LendRecords(&bitmapTextures);
+  }
   void Load(const BitmapImage& image, int slot = 0) {
     const std::string path = dir_.File("image" + std::to_string(slot + 1) + ".bmp");
     dir_.Write("image" + std::to_string(slot + 1) + ".bmp", image.Bytes());
@@ -84,7 +95,7 @@ class CellDrawingTest : public testing::Test {
   // One frame as the preview paints it.
   void Paint() { DrawPreviewFrame(*renderer_); }
   uint32_t Pixel(int x, int y) const {
-    return renderer_->device->BackBuffer().At(x, y) & 0xFFFFFFu;
+    return renderer_->Device()->BackBuffer().At(x, y) & 0xFFFFFFu;
   }
   // The frame against a picture of what each pixel should be; a few misses are named.
   void ExpectFrame(const std::function<uint32_t(int, int)>& want) const {
@@ -149,7 +160,7 @@ class PlacementTest : public CellDrawingTest, public testing::WithParamInterface
 
 TEST_P(PlacementTest, EachCellPixelShowsItsBitmapPixel) {
   const PlacementCase& c = GetParam();
-  renderer_->maxTextureWidth = renderer_->maxTextureHeight = c.maxTexture;
+  ASSERT_NO_FATAL_FAILURE(UseRenderer(c.maxTexture));
   Load(Pattern(200, 120));
   Layer(0, 0, 1, c.x1, c.y1, c.x2, c.y2, c.x, c.y, c.flags);
   cells[0].centerY = c.centerY;
@@ -216,7 +227,7 @@ TEST_F(CellDrawingTest, LayersAndCellsScaleAndTurnAboutTheirCentres) {
     placement.highlightLayer = 0;
     renderer_->DrawCell(&bitmapTextures, &cells, &rects, 0, placement);
     for (int i = 0; i < 16; ++i)
-      EXPECT_EQ(renderer_->world.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f);
+      EXPECT_EQ(renderer_->World().m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f);
     renderer_->EndFrame();
     ExpectFrame([&](int x, int y) {
       const int cx = x - 240, cy = y - 240;

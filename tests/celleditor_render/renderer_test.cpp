@@ -30,7 +30,7 @@ class RendererTest : public testing::Test {
     renderer_->EndFrame();
   }
   uint32_t Pixel(int x, int y) const {
-    return renderer_->device->BackBuffer().At(x, y) & 0xFFFFFFu;
+    return renderer_->Device()->BackBuffer().At(x, y) & 0xFFFFFFu;
   }
 
   std::unique_ptr<CDirectDraw> renderer_;
@@ -38,19 +38,25 @@ class RendererTest : public testing::Test {
 
 constexpr float kZooms[] = {4.0f, 2.0f, 1.5f, 1.0f, 0.5f, 0.25f};
 
+// The camera looks from the eye straight along z, up being -y; the eye is at x 0, z -zoom
+// and y a third of that.
 TEST_F(RendererTest, EyeFollowsTheZoom) {
   for (const float zoom : kZooms) {
+    SCOPED_TRACE(zoom);
     renderer_->SetEyeForZoom(zoom);
-    EXPECT_EQ(renderer_->eye.x, 0.0f);
-    EXPECT_EQ(renderer_->eye.z, -zoom);
-    EXPECT_EQ(renderer_->eye.y, -zoom * 0.33333334f);
+    renderer_->SetupCamera();
+    const gfx3d::Vector3 eye{0.0f, -zoom * 0.33333334f, -zoom};
+    gfx3d::Matrix view;
+    ASSERT_TRUE(
+        gfx3d::Succeeded(renderer_->Device()->GetTransform(gfx3d::TransformState::View, &view)));
+    EXPECT_EQ(view, gfx3d::LookAtRH(eye, {eye.x, eye.y, 0.0f}, {0.0f, -1.0f, 0.0f}));
   }
 }
 
 // The axes through the cell origin fall on column and row 240 at every zoom, and the frame
 // is the clear colour everywhere else.
 TEST_F(RendererTest, AxesCrossAtTheOriginPixelAtEveryZoom) {
-  renderer_->clearColor = 0xFF0F0F0Fu;
+  renderer_->SetClearColor(0xFF0F0F0Fu);
   for (const float zoom : kZooms) {
     SCOPED_TRACE(zoom);
     Frame(zoom, [](CDirectDraw& dd) {
@@ -98,25 +104,27 @@ TEST_F(RendererTest, LinesScaleWithTheZoomAndFollowTheWorld) {
 TEST_F(RendererTest, MultiplyWorldOrdersAndReturnsThePreviousWorld) {
   const gfx3d::Matrix t = gfx3d::Translation(1, 2, 0);
   const gfx3d::Matrix s = gfx3d::Scaling(3, 3, 1);
-  renderer_->world = t;
+  renderer_->MultiplyWorld(t, true, false);
+  ASSERT_EQ(renderer_->World(), t);
   EXPECT_EQ(renderer_->MultiplyWorld(s, false, false), t);
-  EXPECT_EQ(renderer_->world, t * s);  // the matrix applies after the world
-  renderer_->world = t;
+  EXPECT_EQ(renderer_->World(), t * s);  // the matrix applies after the world
+  renderer_->MultiplyWorld(t, true, false);
+  ASSERT_EQ(renderer_->World(), t);
   renderer_->MultiplyWorld(s, false, true);
-  EXPECT_EQ(renderer_->world, s * t);  // the matrix applies before it
-  const gfx3d::Matrix before = renderer_->world;
+  EXPECT_EQ(renderer_->World(), s * t);  // the matrix applies before it
+  const gfx3d::Matrix before = renderer_->World();
   EXPECT_EQ(renderer_->MultiplyWorld(gfx3d::Matrix::Identity(), true, false), before);
-  EXPECT_EQ(renderer_->world, gfx3d::Matrix::Identity());
+  EXPECT_EQ(renderer_->World(), gfx3d::Matrix::Identity());
   renderer_->MultiplyWorld(before, true, false);  // restoring a saved world
-  EXPECT_EQ(renderer_->world, before);
+  EXPECT_EQ(renderer_->World(), before);
   EXPECT_EQ(renderer_->ResetWorld(), before);
-  EXPECT_EQ(renderer_->world, gfx3d::Matrix::Identity());
+  EXPECT_EQ(renderer_->World(), gfx3d::Matrix::Identity());
 }
 
 TEST_F(RendererTest, ReleaseClearsTheInterfacesAndCanRunTwice) {
   renderer_->ReleaseRenderer();
-  EXPECT_EQ(renderer_->device, nullptr);
-  EXPECT_EQ(renderer_->d3d, nullptr);
+  EXPECT_EQ(renderer_->Device(), nullptr);
+  EXPECT_EQ(renderer_->System(), nullptr);
   renderer_->ReleaseRenderer();
   renderer_->BeginFrame();  // without a device a frame does nothing
   renderer_->DrawLine(0, 0, 1, 1, 0xFFFFFFFFu);
@@ -141,24 +149,24 @@ const StateCase kPreviewStates[] = {
 TEST(WindowlessRendererTest, IsReadyInThePreviewsStatesAtItsOwnSize) {
   const std::unique_ptr<CDirectDraw> dd = MakeWindowlessRenderer(200, 100);
   ASSERT_NE(dd, nullptr);
-  EXPECT_EQ(dd->ready, 1u);
-  EXPECT_EQ(dd->width, 200);
-  EXPECT_EQ(dd->height, 100);
-  EXPECT_EQ(dd->device->BackBuffer().width, 200);
-  EXPECT_EQ(dd->device->BackBuffer().height, 100);
-  EXPECT_EQ(dd->maxTextureWidth, 2048u);
-  EXPECT_EQ(dd->maxTextureHeight, 2048u);
-  EXPECT_EQ(dd->textureFormat, gfx3d::Format::A1R5G5B5);
-  EXPECT_EQ(dd->clearColor, 0xFF000000u);
+  EXPECT_TRUE(dd->Ready());
+  EXPECT_EQ(dd->Width(), 200);
+  EXPECT_EQ(dd->Height(), 100);
+  EXPECT_EQ(dd->Device()->BackBuffer().width, 200);
+  EXPECT_EQ(dd->Device()->BackBuffer().height, 100);
+  EXPECT_EQ(dd->MaxTextureWidth(), 2048u);
+  EXPECT_EQ(dd->MaxTextureHeight(), 2048u);
+  EXPECT_EQ(dd->TextureFormat(), gfx3d::Format::A1R5G5B5);
+  EXPECT_EQ(dd->ClearColor(), 0xFF000000u);
   EXPECT_EQ(dd->PixelScale(), 2.0f / 100.0f);
   for (const StateCase& s : kPreviewStates) {
     uint32_t value = 99;
-    EXPECT_TRUE(gfx3d::Succeeded(dd->device->GetRenderState(s.state, &value)));
+    EXPECT_TRUE(gfx3d::Succeeded(dd->Device()->GetRenderState(s.state, &value)));
     EXPECT_EQ(value, s.value) << static_cast<int>(s.state);
   }
   gfx3d::Matrix projection;
   ASSERT_TRUE(
-      gfx3d::Succeeded(dd->device->GetTransform(gfx3d::TransformState::Projection, &projection)));
+      gfx3d::Succeeded(dd->Device()->GetTransform(gfx3d::TransformState::Projection, &projection)));
   EXPECT_EQ(projection, gfx3d::PerspectiveFovRH(1.5707963f, 2.0f, 0.1f, 100.0f));
 }
 
@@ -192,24 +200,25 @@ TEST(RendererInitTest, SetsEveryFieldAndRenderState) {
   ASSERT_EQ(ui::RunScript("gfx maxtexture 1024 512\n", RunEditorDialog).status, 0);
   ASSERT_NE(kept, nullptr);
   const std::unique_ptr<CDirectDraw> dd = std::move(kept);
-  EXPECT_EQ(dd->ready, 1u);
-  ASSERT_NE(dd->d3d, nullptr);
-  ASSERT_NE(dd->device, nullptr);
-  EXPECT_EQ(dd->width, 480);
-  EXPECT_EQ(dd->height, 360);
-  EXPECT_EQ(dd->maxTextureWidth, 1024u);
-  EXPECT_EQ(dd->maxTextureHeight, 512u);
-  EXPECT_EQ(dd->presentParams.backBufferCount, 1u);
-  EXPECT_TRUE(dd->presentParams.enableAutoDepthStencil);
-  EXPECT_EQ(dd->presentParams.autoDepthStencilFormat, gfx3d::Format::D16);
-  EXPECT_TRUE(dd->presentParams.windowed);
-  EXPECT_EQ(dd->presentParams.backBufferWidth, 0u);
-  EXPECT_EQ(dd->presentParams.backBufferHeight, 0u);
-  EXPECT_NE(dd->presentParams.deviceWindow, nullptr);
-  EXPECT_EQ(dd->textureFormat, gfx3d::Format::A1R5G5B5);
-  EXPECT_EQ(dd->world, gfx3d::Matrix::Identity());
-  EXPECT_EQ(dd->clearColor, 0xFFF0F0F0u);  // the editor's 白, written over the initial black
-  for (const TextureDiv& div : dd->textureDivs) ASSERT_EQ(div.used, 0u);
+  EXPECT_TRUE(dd->Ready());
+  ASSERT_NE(dd->System(), nullptr);
+  ASSERT_NE(dd->Device(), nullptr);
+  EXPECT_EQ(dd->Width(), 480);
+  EXPECT_EQ(dd->Height(), 360);
+  EXPECT_EQ(dd->MaxTextureWidth(), 1024u);
+  EXPECT_EQ(dd->MaxTextureHeight(), 512u);
+  const gfx3d::PresentParameters& params = dd->PresentParams();
+  EXPECT_EQ(params.backBufferCount, 1u);
+  EXPECT_TRUE(params.enableAutoDepthStencil);
+  EXPECT_EQ(params.autoDepthStencilFormat, gfx3d::Format::D16);
+  EXPECT_TRUE(params.windowed);
+  EXPECT_EQ(params.backBufferWidth, 0u);
+  EXPECT_EQ(params.backBufferHeight, 0u);
+  EXPECT_NE(params.deviceWindow, nullptr);
+  EXPECT_EQ(dd->TextureFormat(), gfx3d::Format::A1R5G5B5);
+  EXPECT_EQ(dd->World(), gfx3d::Matrix::Identity());
+  EXPECT_EQ(dd->ClearColor(), 0xFFF0F0F0u);  // the editor's 白, written over the initial black
+  for (const TextureDiv& div : dd->Records()) ASSERT_EQ(div.used, 0u);
   const struct {
     gfx3d::RenderState state;
     uint32_t value;
@@ -224,12 +233,12 @@ TEST(RendererInitTest, SetsEveryFieldAndRenderState) {
   };
   for (const auto& s : states) {
     uint32_t value = 99;
-    EXPECT_TRUE(gfx3d::Succeeded(dd->device->GetRenderState(s.state, &value)));
+    EXPECT_TRUE(gfx3d::Succeeded(dd->Device()->GetRenderState(s.state, &value)));
     EXPECT_EQ(value, s.value) << static_cast<int>(s.state);
   }
   gfx3d::Matrix projection;
   ASSERT_TRUE(
-      gfx3d::Succeeded(dd->device->GetTransform(gfx3d::TransformState::Projection, &projection)));
+      gfx3d::Succeeded(dd->Device()->GetTransform(gfx3d::TransformState::Projection, &projection)));
   EXPECT_EQ(projection, gfx3d::PerspectiveFovRH(1.5707963f, 480.0f / 360.0f, 0.1f, 100.0f));
 }
 

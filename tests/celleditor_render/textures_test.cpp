@@ -2,6 +2,7 @@
 // with its debug lines, loading and releasing records, and the editor's twelve slots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/program/program_main.h"
 #include "platform/ui/transcript.h"
 #include "tests/celleditor_render/bitmap_image.h"
+#include "tests/celleditor_render/capped_renderer.h"
 #include "tests/support/temp_dir.h"
 
 namespace celleditor {
@@ -73,13 +75,13 @@ TEST_P(DivisionTest, TilesCoverTheExtent) {
   const DivisionCase& c = GetParam();
   for (const bool alongWidth : {true, false}) {
     SCOPED_TRACE(alongWidth ? "width" : "height");
-    CDirectDraw dd;
-    dd.maxTextureWidth = alongWidth ? c.maximum : 2048;
-    dd.maxTextureHeight = alongWidth ? 2048 : c.maximum;
+    const std::unique_ptr<CDirectDraw> dd =
+        MakeCappedRenderer(1, 1, alongWidth ? c.maximum : 2048, alongWidth ? 2048 : c.maximum);
+    ASSERT_NE(dd, nullptr);
     TextureDiv div;
     div.columns = div.rows = 99;  // shows whether a failed division wrote anything
-    const int ok = alongWidth ? dd.AssignTextureDiv(&div, c.extent, 10)
-                              : dd.AssignTextureDiv(&div, 10, c.extent);
+    const int ok = alongWidth ? dd->AssignTextureDiv(&div, c.extent, 10)
+                              : dd->AssignTextureDiv(&div, 10, c.extent);
     if (c.sizes.empty()) {
       EXPECT_EQ(ok, 0);
       EXPECT_EQ(div.columns, 99u);
@@ -108,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Extents, DivisionTest, testing::ValuesIn(kDivisions));
 
 // Lets the entries below see the test's arguments.
 CDirectDraw* testRenderer = nullptr;
-std::vector<uint32_t> testPicture;
-uint32_t testWidth = 0;
+std::vector<uint32_t> testPicture;  // the colours of testBitmap's pixels, top row first
+IndexedBitmap testBitmap;
 std::vector<uint8_t> copied;  // the texture's bytes after the copy, rows packed
 int copyResult = -1;
 gfx3d::Format copiedFormat = gfx3d::Format::Unknown;
@@ -121,7 +123,7 @@ constexpr uint8_t kUnwritten = 0xEE;
 int CopyInto(uint32_t x0, uint32_t y0, uint32_t widthOverride, uint32_t heightOverride) {
   std::unique_ptr<gfx3d::Texture> texture;
   if (!gfx3d::Succeeded(
-          testRenderer->device->CreateTexture(8, 4, 1, gfx3d::Format::A1R5G5B5, &texture)))
+          testRenderer->Device()->CreateTexture(8, 4, 1, gfx3d::Format::A1R5G5B5, &texture)))
     return 1;
   gfx3d::SurfaceDesc desc;
   texture->GetLevelDesc(0, &desc);
@@ -139,8 +141,8 @@ int CopyInto(uint32_t x0, uint32_t y0, uint32_t widthOverride, uint32_t heightOv
       std::memset(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, kUnwritten, 8 * bytes);
     surface->UnlockRect();
   }
-  copyResult = CDirectDraw::CopyBB2TS(testPicture, testWidth, x0, y0, texture.get(), widthOverride,
-                                      heightOverride);
+  copyResult =
+      CDirectDraw::CopyBB2TS(&testBitmap, x0, y0, texture.get(), widthOverride, heightOverride);
   copied.clear();
   if (fill) {
     surface->LockRect(&locked);
@@ -163,7 +165,6 @@ class CopyTest : public testing::Test {
     testRenderer = renderer_.get();
     // 10 x 6: pixel (x, y) is 0xC0 + y, 0x10 x x, 0x40, 0x80 + x, except three test colours
     // in the top row.
-    testWidth = 10;
     testPicture.assign(60, 0);
     for (uint32_t y = 0; y < 6; ++y)
       for (uint32_t x = 0; x < 10; ++x)
@@ -171,6 +172,18 @@ class CopyTest : public testing::Test {
     testPicture[0] = 0x01FF8040;  // alpha 1: opaque
     testPicture[1] = 0x00123456;  // transparent
     testPicture[2] = 0xFFABCDEF;
+    // As a file stores it, bottom row first with rows padded to 12 bytes: pixel (x, y) is
+    // palette entry y * 10 + x, of the colour above.
+    testBitmap.layout = {
+        .width = 10, .rows = 6, .topRowFirst = false, .stride = 12, .bytes = 72, .pixels = 60};
+    testBitmap.rows.reset(static_cast<uint8_t*>(std::malloc(72)));
+    ASSERT_NE(testBitmap.rows, nullptr);
+    std::memset(testBitmap.rows.get(), 0xEE, 72);
+    for (uint32_t y = 0; y < 6; ++y)
+      for (uint32_t x = 0; x < 10; ++x)
+        testBitmap.rows[(5 - y) * 12 + x] = static_cast<uint8_t>(y * 10 + x);
+    testBitmap.palette.fill(0);
+    for (size_t i = 0; i < testPicture.size(); ++i) testBitmap.palette[i] = testPicture[i];
   }
   void TearDown() override { testRenderer = nullptr; }
 
@@ -266,14 +279,13 @@ TEST_F(CopyTest, EachFailingStepWritesItsLine) {
   }
 }
 
-TEST_F(CopyTest, NullPixelsOrTextureFailWithoutALine) {
+TEST_F(CopyTest, NullPictureOrTextureFailWithoutALine) {
   EXPECT_EQ(Run("",
                 [] {
                   std::unique_ptr<gfx3d::Texture> texture;
-                  testRenderer->device->CreateTexture(8, 4, 1, gfx3d::Format::A1R5G5B5, &texture);
-                  const uint32_t pixel = 0;
-                  copyResult = CDirectDraw::CopyBB2TS({}, 1, 0, 0, texture.get(), 0, 0) +
-                               CDirectDraw::CopyBB2TS({&pixel, 1}, 1, 0, 0, nullptr, 0, 0);
+                  testRenderer->Device()->CreateTexture(8, 4, 1, gfx3d::Format::A1R5G5B5, &texture);
+                  copyResult = CDirectDraw::CopyBB2TS(nullptr, 0, 0, texture.get(), 0, 0) +
+                               CDirectDraw::CopyBB2TS(&testBitmap, 0, 0, nullptr, 0, 0);
                   return 0;
                 }),
             "");
@@ -336,8 +348,17 @@ class LoadTest : public testing::Test {
   }
   int UsedRecords() const {
     int used = 0;
-    for (const TextureDiv& div : renderer_->textureDivs) used += div.used != 0;
+    for (const TextureDiv& div : renderer_->Records()) used += div.used != 0;
     return used;
+  }
+
+  // A renderer whose device takes textures of at most maxWidth x maxHeight, in place of the
+  // one SetUp made.
+  void CapTextures(uint32_t maxWidth, uint32_t maxHeight) {
+    owned_ = MakeCappedRenderer(64, 64, maxWidth, maxHeight);
+    ASSERT_NE(owned_, nullptr);
+    renderer_ = owned_.get();
+    testRenderer = renderer_;
   }
 
   // The renderer made for the test until it is handed to the preview.
@@ -351,12 +372,19 @@ int LoadEntry() {
   return 0;
 }
 
+// Loads the bitmap into every record.
+int FillEntry() {
+  for (int i = 0; i < kTextureDivCount; ++i)
+    if (testRenderer->LoadTextureDiv(loadPath.c_str(), nullptr) == nullptr) return 1;
+  return 0;
+}
+
 // 100 x 50 on a maximum of 2048: two 64 x 64 tiles, 64 x 50 and 36 x 50 of them written.
 TEST_F(LoadTest, ABitmapFillsItsTilesFromItsPixels) {
   dir_.Write("image1.bmp", Gradient(100, 50).Bytes());
   loadPath = dir_.File("image1.bmp");
   EXPECT_EQ(Run("", LoadEntry), "");
-  ASSERT_EQ(loaded, &renderer_->textureDivs[0]);
+  ASSERT_EQ(loaded, &renderer_->Records()[0]);
   EXPECT_EQ(loaded->used, 1u);
   ASSERT_EQ(loaded->columns, 2u);
   ASSERT_EQ(loaded->rows, 1u);
@@ -396,7 +424,7 @@ TEST_F(LoadTest, FailuresWriteTheirLinesAndLeaveTheRecordFree) {
   dir_.Write("image1.bmp", Gradient(16 * 64, 1).Bytes());
   loadPath = dir_.File("image1.bmp");
   // Too many tiles for a maximum of 64.
-  renderer_->maxTextureWidth = 64;
+  ASSERT_NO_FATAL_FAILURE(CapTextures(64, 2048));
   EXPECT_EQ(Run("", LoadEntry), Debug("AssignTextureDivに失敗\n"));
   EXPECT_EQ(loaded, nullptr);
   EXPECT_EQ(UsedRecords(), 0);
@@ -408,7 +436,10 @@ TEST_F(LoadTest, FailuresWriteTheirLinesAndLeaveTheRecordFree) {
                                     Debug("Load256Bitmapbitsに失敗\n"));
   EXPECT_EQ(loaded, nullptr);
   // Every record in use.
-  for (TextureDiv& div : renderer_->textureDivs) div.used = 1;
+  dir_.Write("tiny.bmp", Gradient(1, 1).Bytes());
+  loadPath = dir_.File("tiny.bmp");
+  EXPECT_EQ(Run("", FillEntry), "");
+  EXPECT_EQ(UsedRecords(), kTextureDivCount);
   loadPath = dir_.File("image1.bmp");
   EXPECT_EQ(Run("", LoadEntry), Debug("warning:テクスチャ数がMAXを超えています\n"));
   EXPECT_EQ(loaded, nullptr);
@@ -433,8 +464,9 @@ std::vector<uint8_t> TileBytes(gfx3d::Texture* texture) {
 }
 
 int differentTiles = -1;
-// Loads the bitmap, and copies Load256Bitmapbits's picture with CopyBB2TS into a fresh
-// texture of each tile's size: the two must agree byte for byte.
+// Loads the bitmap, and writes Load256Bitmapbits's picture pixel by pixel, each encoded on
+// its own, over the bytes of a fresh texture of each tile's size: the two must agree byte
+// for byte.
 int LoadAndCompareEntry() {
   differentTiles = -1;
   loaded = testRenderer->LoadTextureDiv(loadPath.c_str(), nullptr);
@@ -446,12 +478,24 @@ int LoadAndCompareEntry() {
   for (uint32_t r = 0; r < loaded->rows; ++r) {
     for (uint32_t c = 0; c < loaded->columns; ++c) {
       std::unique_ptr<gfx3d::Texture> reference;
-      testRenderer->device->CreateTexture(loaded->tileWidth[c], loaded->tileHeight[r], 1,
-                                          testRenderer->textureFormat, &reference);
-      CDirectDraw::CopyBB2TS(picture, static_cast<uint32_t>(width), loaded->tileX[c],
-                             loaded->tileY[r], reference.get(), 0, 0);
+      gfx3d::SurfaceDesc desc;
+      testRenderer->Device()->CreateTexture(loaded->tileWidth[c], loaded->tileHeight[r], 1,
+                                            testRenderer->TextureFormat(), &reference);
+      std::vector<uint8_t> want = TileBytes(reference.get());
       const std::vector<uint8_t> tile = TileBytes(loaded->tiles[r * loaded->columns + c].get());
-      differentTiles += tile.empty() || tile != TileBytes(reference.get());
+      if (want.empty() || tile.empty() || !gfx3d::Succeeded(reference->GetLevelDesc(0, &desc))) {
+        ++differentTiles;
+        continue;
+      }
+      const size_t bytes = gfx3d::TexelBytes(desc.format);
+      const uint32_t x0 = loaded->tileX[c], y0 = loaded->tileY[r];
+      for (uint32_t y = 0; y < desc.height && y0 + y < static_cast<uint32_t>(height); ++y) {
+        for (uint32_t x = 0; x < desc.width && x0 + x < static_cast<uint32_t>(width); ++x) {
+          gfx3d::EncodeTexel(desc.format, picture[size_t{y0 + y} * width + x0 + x],
+                             &want[(size_t{y} * desc.width + x) * bytes]);
+        }
+      }
+      differentTiles += tile != want;
     }
   }
   return 0;
@@ -460,7 +504,7 @@ int LoadAndCompareEntry() {
 // The load goes from the file's indices straight to the tiles' format; its texels are those
 // of the picture copied pixel by pixel, in every format and either row order.
 TEST_F(LoadTest, TilesHoldTheTexelsOfThePictureInEveryFormat) {
-  renderer_->maxTextureWidth = renderer_->maxTextureHeight = 64;
+  ASSERT_NO_FATAL_FAILURE(CapTextures(64, 64));
   for (const int32_t height : {70, -70}) {
     BitmapImage image = Gradient(150, height < 0 ? -height : height);
     image.height = height;
@@ -531,13 +575,22 @@ TEST_F(LoadTest, ReloadFillsTheTwelveSlotsAndReusesTheirRecords) {
       EXPECT_EQ(bitmapTextures[static_cast<size_t>(i)]->columns, 1u);
     }
     // Records of lowest index, in slot order.
-    EXPECT_EQ(bitmapTextures[0], &renderer_->textureDivs[0]);
-    EXPECT_EQ(bitmapTextures[11], &renderer_->textureDivs[10]);
+    EXPECT_EQ(bitmapTextures[0], &renderer_->Records()[0]);
+    EXPECT_EQ(bitmapTextures[11], &renderer_->Records()[10]);
   }
-  renderer_->ready = 0;  // a renderer that is not ready loads nothing and keeps the slots
+  // A renderer that is not ready loads nothing and keeps the slots: one never set up takes
+  // the loaded one's place for the reload.
+  std::unique_ptr<CDirectDraw> loadedInto =
+      SetPreviewRenderer(std::unique_ptr<CDirectDraw>(new CDirectDraw));
+  ASSERT_FALSE(PreviewRenderer()->Ready());
   EXPECT_EQ(Run("", Reload), "");
   EXPECT_EQ(reloadResult, 0);
+  for (const TextureDiv& div : PreviewRenderer()->Records()) EXPECT_EQ(div.used, 0u);
   EXPECT_EQ(UsedRecords(), 11);
+  EXPECT_EQ(bitmapTextures[0], &renderer_->Records()[0]);
+  EXPECT_EQ(bitmapTextures[4], nullptr);
+  EXPECT_EQ(bitmapTextures[11], &renderer_->Records()[10]);
+  SetPreviewRenderer(std::move(loadedInto));
 }
 
 // The slots point into the renderer's records: releasing it, or putting another in its

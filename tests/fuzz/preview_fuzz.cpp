@@ -54,7 +54,7 @@ struct Preview {
     FUZZ_CHECK(demoFile.size() == kCellFileBytes);
     renderer = MakeWindowlessRenderer(kPreviewWidth, kPreviewHeight);
     FUZZ_CHECK(renderer != nullptr);
-    renderer->clearColor = 0xFF102030u;
+    renderer->SetClearColor(0xFF102030u);
     for (size_t i = 0; i < 2; ++i) {
       bitmapFiles[i].Fill(baseBitmaps[i].data(), baseBitmaps[i].size());
       baseTiles[i] = renderer->LoadTextureDiv(bitmapFiles[i].path().c_str(), nullptr);

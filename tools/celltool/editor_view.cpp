@@ -104,15 +104,15 @@ Picture EditorView::Preview(const PreviewSettings& settings) {
   state.zoomIndex = settings.zoomIndex;
   state.testFlipX = settings.mirrorX ? 1 : 0;
   state.testFlipY = settings.mirrorY ? 1 : 0;
-  dd->clearColor = settings.background;
+  dd->SetClearColor(settings.background);
   celleditor::DrawPreviewFrame(*dd);
-  return Copy(dd->device->BackBuffer());
+  return Copy(dd->Device()->BackBuffer());
 }
 
 gfx3d::PixelView EditorView::DrawRun(int first, int32_t x, int32_t y, uint32_t clear) {
   celleditor::CDirectDraw* dd = celleditor::PreviewRenderer();
   if (dd == nullptr) return {};
-  dd->clearColor = clear;
+  dd->SetClearColor(clear);
   dd->BeginFrame();
   dd->SetEyeForZoom(celleditor::ZoomFactor(3));
   dd->SetupCamera();
@@ -125,7 +125,7 @@ gfx3d::PixelView EditorView::DrawRun(int first, int32_t x, int32_t y, uint32_t c
   dd->DrawCell(&celleditor::bitmapTextures, &celleditor::cells, &celleditor::rects,
                static_cast<uint32_t>(first), placement);
   dd->EndFrame();
-  return dd->device->BackBuffer();
+  return dd->Device()->BackBuffer();
 }
 
 }  // namespace celltool
