@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/celleditor/editor_script.h"
-#include "tests/celleditor_render/bitmap_image.h"
+#include "tests/celleditor/render/bitmap_image.h"
 
 namespace editor_test {
 namespace {

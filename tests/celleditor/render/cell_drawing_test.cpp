@@ -11,8 +11,8 @@
 #include "celleditor/preview_window.h"
 #include "celleditor/render/renderer.h"
 #include "platform/gfx3d/device_settings.h"
-#include "tests/celleditor_render/bitmap_image.h"
-#include "tests/celleditor_render/capped_renderer.h"
+#include "tests/celleditor/render/bitmap_image.h"
+#include "tests/celleditor/render/capped_renderer.h"
 #include "tests/support/temp_dir.h"
 
 namespace celleditor {

@@ -14,8 +14,8 @@
 #include "celleditor/render/renderer.h"
 #include "platform/program/program_main.h"
 #include "platform/ui/transcript.h"
-#include "tests/celleditor_render/bitmap_image.h"
-#include "tests/celleditor_render/capped_renderer.h"
+#include "tests/celleditor/render/bitmap_image.h"
+#include "tests/celleditor/render/capped_renderer.h"
 #include "tests/support/temp_dir.h"
 
 namespace celleditor {

@@ -11,7 +11,7 @@
 
 #include "platform/program/program_main.h"
 #include "platform/ui/transcript.h"
-#include "tests/celleditor_render/bitmap_image.h"
+#include "tests/celleditor/render/bitmap_image.h"
 #include "tests/support/file_images.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/celltool/run_celltool.h"
+#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/file_images.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,3 +1,3 @@
-#include "tests/celltool/not_a_file.h"
+#include "tests/tools/celltool/not_a_file.h"
 
 std::string MakeNotAFile(const TempDir&) { return "NUL"; }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/celltool/run_celltool.h"
+#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/file_images.h"
 #include "tests/support/png_file.h"
 #include "tests/support/run_program.h"

@@ -3,7 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/celltool/run_celltool.h"
+#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/temp_dir.h"
 
 ToolRun RunTool(const std::vector<std::string>& args) {

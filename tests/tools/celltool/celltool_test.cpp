@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/celleditor_render/bitmap_image.h"
-#include "tests/celltool/not_a_file.h"
-#include "tests/celltool/run_celltool.h"
+#include "tests/celleditor/render/bitmap_image.h"
+#include "tests/tools/celltool/not_a_file.h"
+#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/file_images.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"

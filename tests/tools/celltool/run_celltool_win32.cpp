@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "tests/celltool/run_celltool.h"
+#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "tests/celltool/not_a_file.h"
+#include "tests/tools/celltool/not_a_file.h"
 
 std::string MakeNotAFile(const TempDir& dir) {
   const std::string path = dir.File("fifo.mxb");
