@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "tests/celleditor/render/bitmap_image.h"
-#include "tests/tools/celltool/not_a_file.h"
-#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/file_images.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/celltool/not_a_file.h"
+#include "tests/tools/celltool/run_celltool.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/file_images.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/celltool/run_celltool.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/file_images.h"
 #include "tests/support/png_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/celltool/run_celltool.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/celltool/run_celltool.h"
 
 ToolRun RunTool(const std::vector<std::string>& args) {
   static TempDir logs;

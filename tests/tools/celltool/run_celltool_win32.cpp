@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "tests/tools/celltool/run_celltool.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/celltool/run_celltool.h"
 
 namespace {
 
