@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < 2; ++i) {
     if (bitmapChanged[i]) {
       preview.bitmapFiles[i].Fill(bitmaps[i].data(), bitmaps[i].size());
-      ownTiles[i] = preview.renderer->LoadTextureDiv(preview.bitmapFiles[i].path().c_str(), nullptr);
+      ownTiles[i] =
+          preview.renderer->LoadTextureDiv(preview.bitmapFiles[i].path().c_str(), nullptr);
       bitmapTextures[i] = ownTiles[i];
     } else {
       bitmapTextures[i] = preview.baseTiles[i];
