@@ -2,12 +2,13 @@
 
 #include "celldata/safe_file_parts.h"
 
-int (*safeFileStepHook)(SafeFileStep step) = nullptr;
-
 SafeFileWriter::~SafeFileWriter() { Discard(); }
 
 namespace safe_file {
 namespace {
+
+// The steps installed by the innermost live ScopedSafeFileSteps; none in the programs.
+SafeFileSteps* installedSteps = nullptr;
 
 constexpr std::string_view kSuffixLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -47,10 +48,17 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix, std::string
 }
 
 int StepError(SafeFileStep step) {
-  return safeFileStepHook != nullptr ? safeFileStepHook(step) : 0;
+  return installedSteps != nullptr ? installedSteps->Before(step) : 0;
 }
 
 }  // namespace safe_file
+
+ScopedSafeFileSteps::ScopedSafeFileSteps(SafeFileSteps& steps)
+    : previous_(safe_file::installedSteps) {
+  safe_file::installedSteps = &steps;
+}
+
+ScopedSafeFileSteps::~ScopedSafeFileSteps() { safe_file::installedSteps = previous_; }
 
 bool SafeFileWriter::Write(const void* data, size_t size) {
   if (system_.handle == SystemState::kNoHandle) return false;

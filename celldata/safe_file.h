@@ -75,18 +75,3 @@ class SafeFileWriter {
   bool durable_ = true;
   std::vector<char> image_;  // in place: the image until Commit
 };
-
-// The steps of a save, for tests that stop a save part way or make one step fail.
-// Windows makes no unnamed files, so there a save has no CreateUnnamed and no Link step.
-enum class SafeFileStep {
-  CreateUnnamed,  // the unnamed file in the folder
-  CreateNamed,    // the named temporary file (where no unnamed one could be made)
-  SyncFile,       // the whole content written, before its flush to disk
-  Link,           // the flushed unnamed file gets its hidden name
-  Rename,         // the temporary file replaces the target
-  SyncFolder,     // the confirmation that the rename reached the disk
-};
-// Called before each step: 0 lets the step run, an error number (errno on POSIX, a system
-// error code on Windows) makes it fail as its system call would with that error. Null in the
-// programs.
-extern int (*safeFileStepHook)(SafeFileStep step);

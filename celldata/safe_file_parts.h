@@ -1,6 +1,6 @@
 // What the saves of every system share (safe_file.cpp): the hidden names of temporary files,
-// which names count as a killed save's leftover, and the test hook's verdict on a step. The
-// system's own calls are in safe_file_posix.cpp and safe_file_win32.cpp.
+// which names count as a killed save's leftover, and the installed steps' verdict on a step.
+// The system's own calls are in safe_file_posix.cpp and safe_file_win32.cpp.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "celldata/safe_file.h"
+#include "celldata/safe_file_steps.h"
 
 namespace safe_file {
 
@@ -30,7 +31,8 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix, std::string
 // any failure.
 bool WriteToFile(intptr_t handle, const void* data, size_t size);
 
-// The test hook's verdict before a step: 0 to go on, else the error the step fails with.
+// The installed steps' verdict before a step (safe_file_steps.h): 0 to go on, else the
+// error the step fails with.
 int StepError(SafeFileStep step);
 
 }  // namespace safe_file

@@ -114,7 +114,7 @@ bool CopyTail(const std::string& path, size_t offset, int fd) {
   }
 }
 
-// Runs the test hook of a step: true to go on, else false with the error in errno.
+// Asks the installed steps about a step: true to go on, else false with the error in errno.
 bool StepAllowed(SafeFileStep step) {
   const int error = safe_file::StepError(step);
   if (error == 0) return true;

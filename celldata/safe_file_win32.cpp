@@ -68,7 +68,8 @@ size_t NameStart(const std::string& path) {
 std::string HeadPart(const std::string& path) { return path.substr(0, NameStart(path)); }
 std::string NamePart(const std::string& path) { return path.substr(NameStart(path)); }
 
-// Runs the test hook of a step: true to go on, else false with the error as the last error.
+// Asks the installed steps about a step: true to go on, else false with the error as the
+// last error.
 bool StepAllowed(SafeFileStep step) {
   const int error = safe_file::StepError(step);
   if (error == 0) return true;

@@ -12,3 +12,7 @@ std::optional<std::string> CaseFile(std::string_view name);
 // A data file for CellNameImporter with content everywhere and names of its own, which must
 // not survive an import; its first word, which is not looked at, is 0x99.
 std::string ImporterData();
+
+// An older data file for CellDataConverter: 2 rects and 3 cells with values in every kind of
+// field, and three names when `names` is set.
+std::string ConverterOld(bool names);

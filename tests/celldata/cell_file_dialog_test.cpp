@@ -13,6 +13,7 @@
 #include "platform/ui/transcript.h"
 #include "tests/celldata/cell_fixtures.h"
 #include "tests/celldata/file_size_limit_posix.h"
+#include "tests/celldata/forced_steps.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -208,15 +209,15 @@ TEST_F(CellFileDialogTest, SaveFailureMessages) {
 
 // A folder that does not sync after the rename: the file is saved and the save counts as
 // done, but the user is told that a power cut may still lose it.
-int FolderDoesNotSync(SafeFileStep step) { return step == SafeFileStep::SyncFolder ? EIO : 0; }
-
 TEST_F(CellFileDialogTest, UnsyncedSaveIsDoneAndTold) {
-  safeFileStepHook = FolderDoesNotSync;
-  const std::string path = dir.File("a.mxb");
-  Run(SaveEntry, path, Message("保存", kNotSyncedText), 1);
-  const std::string header = dir.File("names.h");
-  Run(HeaderEntry, header, Message("SaveFile()", kNotSyncedText), 1);
-  safeFileStepHook = nullptr;
+  {
+    ForcedSteps folderDoesNotSync(
+        [](SafeFileStep step) { return step == SafeFileStep::SyncFolder ? EIO : 0; });
+    const std::string path = dir.File("a.mxb");
+    Run(SaveEntry, path, Message("保存", kNotSyncedText), 1);
+    const std::string header = dir.File("names.h");
+    Run(HeaderEntry, header, Message("SaveFile()", kNotSyncedText), 1);
+  }
   EXPECT_EQ(dir.Read("a.mxb"), FileImage(*original));
   EXPECT_TRUE(dir.Read("names.h") == FormatCellHeader(doc->names));
   EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"a.mxb", "names.h"}));

@@ -15,6 +15,7 @@
 
 #include "tests/celldata/cell_fixtures.h"
 #include "tests/celldata/file_size_limit_posix.h"
+#include "tests/celldata/forced_steps.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,16 +27,7 @@ bool WriteFile(const std::string& path, SafeFileWriter::Tail tail, const std::st
   return writer.Open(path, tail) && writer.Write(bytes.data(), bytes.size()) && writer.Commit();
 }
 
-// While it lives, the save steps behave as hook says.
-class StepHook {
- public:
-  explicit StepHook(int (*hook)(SafeFileStep)) { safeFileStepHook = hook; }
-  ~StepHook() { safeFileStepHook = nullptr; }
-  StepHook(const StepHook&) = delete;
-  StepHook& operator=(const StepHook&) = delete;
-};
-
-// The ways a save can go, each forced by the step hook where the test folder would not
+// The ways a save can go, each forced through ForcedSteps where the test folder would not
 // choose it by itself.
 enum class SaveMode { Unnamed, Named, InPlaceLinked, InPlaceNoNewFile };
 
@@ -51,7 +43,7 @@ int NoNewFiles(SafeFileStep step) {
   return step == SafeFileStep::CreateUnnamed || step == SafeFileStep::CreateNamed ? EACCES : 0;
 }
 
-int (*HookOf(SaveMode mode))(SafeFileStep) {
+int (*StepsOf(SaveMode mode))(SafeFileStep) {
   if (mode == SaveMode::Named) return NoUnnamedFiles;
   if (mode == SaveMode::InPlaceNoNewFile) return NoNewFiles;
   return nullptr;
@@ -184,8 +176,8 @@ SafeFileStep killStep;
 SaveMode killMode;
 int KillAtStep(SafeFileStep step) {
   if (step == killStep) raise(SIGKILL);
-  int (*hook)(SafeFileStep) = HookOf(killMode);
-  return hook != nullptr ? hook(step) : 0;
+  int (*steps)(SafeFileStep) = StepsOf(killMode);
+  return steps != nullptr ? steps(step) : 0;
 }
 
 struct KillCase {
@@ -229,7 +221,7 @@ TEST(SafeFileWriter, KilledSaveLeavesNothing) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      safeFileStepHook = KillAtStep;
+      ForcedSteps steps(KillAtStep);
       const bool written = WriteFile(dir.File("t.mxb"), SafeFileWriter::Tail::Keep, "new");
       _exit(written ? 0 : 1);
     }
@@ -250,7 +242,7 @@ TEST(SafeFileWriter, KilledSaveLeavesNothing) {
     }
 
     LetTheFileClockTick();
-    StepHook hook(HookOf(c.mode));
+    ForcedSteps steps(StepsOf(c.mode));
     ASSERT_TRUE(WriteFile(dir.File("t.mxb"), SafeFileWriter::Tail::Discard, "again"));
     EXPECT_EQ(dir.Read("t.mxb"), "again");
     EXPECT_EQ(FolderEntries(dir.path()), own);
@@ -292,7 +284,7 @@ TEST(SafeFileWriter, OnlyOwnLeftoversAreRemoved) {
   for (SaveMode mode : {SaveMode::Unnamed, SaveMode::Named, SaveMode::InPlaceNoNewFile}) {
     if (mode != SaveMode::Unnamed) dir.Write(".t.Ab3dE9", "killed save");
     LetTheFileClockTick();
-    StepHook hook(HookOf(mode));
+    ForcedSteps steps(StepsOf(mode));
     ASSERT_TRUE(WriteFile(dir.File("t"), SafeFileWriter::Tail::Discard, "new"));
     EXPECT_FALSE(dir.Exists(".t.Ab3dE9")) << static_cast<int>(mode);
     for (const std::string& name : kept) {
@@ -323,7 +315,7 @@ TEST(SafeFileWriter, EveryModeKeepsBitsAndTail) {
       fs::create_hard_link(dir.File("a.mxb"), dir.File("b.mxb"));
       names.push_back("b.mxb");
     }
-    StepHook hook(HookOf(mode));
+    ForcedSteps steps(StepsOf(mode));
     EXPECT_EQ(
         WriteCellDataFile(dir.File("a.mxb"), doc->cells, doc->rects, doc->hitSets, &doc->names), 0);
     for (const std::string& name : names) {
@@ -430,7 +422,7 @@ TEST(SafeFileWriter, SyncFailureIsToldButTheSaveIsDone) {
     if (c.inPlace) fs::create_hard_link(dir.File("t"), dir.File("u"));
     failedStep = c.step;
     failedError = EIO;
-    StepHook hook(FailOneStep);
+    ForcedSteps steps(FailOneStep);
     SafeFileWriter writer;
     ASSERT_TRUE(writer.Open(dir.File("t"), SafeFileWriter::Tail::Discard));
     ASSERT_TRUE(writer.Write("new", 3));
@@ -443,7 +435,7 @@ TEST(SafeFileWriter, SyncFailureIsToldButTheSaveIsDone) {
   dir.Write("t", "old");
   failedStep = SafeFileStep::SyncFile;
   failedError = EIO;
-  StepHook hook(FailOneStep);
+  ForcedSteps steps(FailOneStep);
   EXPECT_FALSE(WriteFile(dir.File("t"), SafeFileWriter::Tail::Discard, "new"));
   EXPECT_EQ(dir.Read("t"), "old");
   EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"t"});

@@ -78,11 +78,26 @@ std::wstring Quoted(const std::wstring& word) {
   return quoted + L"\"";
 }
 
-// Reads the handle to its end (the child and everything that inherited the pipe closed it).
-void ReadAll(HANDLE from, std::string& into) {
+// Reads what the child writes until its end of the pipe closes or, once the child has ended,
+// until nothing is left: a process the child started may keep a copy of its end open for
+// good (under Wine the desktop process, started with the session's first window, does).
+// Everything the child wrote is in the pipe when it has ended, as its writes had finished.
+void ReadAll(HANDLE from, HANDLE child, std::string& into) {
   char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(from, nullptr, 0, nullptr, &available, nullptr)) return;  // closed
+    if (available == 0) {
+      const bool ended = WaitForSingleObject(child, 10) == WAIT_OBJECT_0;
+      if (ended &&
+          (!PeekNamedPipe(from, nullptr, 0, nullptr, &available, nullptr) || available == 0)) {
+        return;
+      }
+      continue;
+    }
+    DWORD got = 0;
+    const DWORD wanted = available < sizeof buffer ? available : DWORD{sizeof buffer};
+    if (!ReadFile(from, buffer, wanted, &got, nullptr) || got == 0) return;
     into.append(buffer, got);
   }
 }
@@ -151,8 +166,8 @@ ProgramRun RunProgram(const std::string& executable, const std::vector<std::stri
       WriteAll(in.ours.get(), input);
       in.ours.Close();
     });
-    std::jthread outReader([&] { ReadAll(out.ours.get(), run.transcript); });
-    std::jthread errReader([&] { ReadAll(err.ours.get(), run.errors); });
+    std::jthread outReader([&] { ReadAll(out.ours.get(), process.get(), run.transcript); });
+    std::jthread errReader([&] { ReadAll(err.ours.get(), process.get(), run.errors); });
     const auto timeout = options.timeout.count();
     const DWORD wait = timeout <= 0          ? 0
                        : timeout >= INFINITE ? INFINITE - 1
