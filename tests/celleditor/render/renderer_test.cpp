@@ -219,19 +219,7 @@ TEST(RendererInitTest, SetsEveryFieldAndRenderState) {
   EXPECT_EQ(dd->World(), gfx3d::Matrix::Identity());
   EXPECT_EQ(dd->ClearColor(), 0xFFF0F0F0u);  // the editor's 白, written over the initial black
   for (const TextureDiv& div : dd->Records()) ASSERT_EQ(div.used, 0u);
-  const struct {
-    gfx3d::RenderState state;
-    uint32_t value;
-  } states[] = {
-      {gfx3d::RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None)},
-      {gfx3d::RenderState::Lighting, 0},
-      {gfx3d::RenderState::AlphaBlendEnable, 1},
-      {gfx3d::RenderState::SrcBlend, static_cast<uint32_t>(gfx3d::Blend::SrcAlpha)},
-      {gfx3d::RenderState::DestBlend, static_cast<uint32_t>(gfx3d::Blend::InvSrcAlpha)},
-      {gfx3d::RenderState::ZEnable, 1},
-      {gfx3d::RenderState::ZFunc, static_cast<uint32_t>(gfx3d::Compare::LessEqual)},
-  };
-  for (const auto& s : states) {
+  for (const StateCase& s : kPreviewStates) {
     uint32_t value = 99;
     EXPECT_TRUE(gfx3d::Succeeded(dd->Device()->GetRenderState(s.state, &value)));
     EXPECT_EQ(value, s.value) << static_cast<int>(s.state);
