@@ -19,6 +19,8 @@ packages=(
   help2man desktop-file-utils appstream shared-mime-info dpkg-dev
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
 )
+# The sheet consumer check runs PixiJS under Node; a Node already on PATH is used as it is.
+command -v node >/dev/null || packages+=(nodejs npm)
 if [ "$windows" -eq 1 ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev googletest
