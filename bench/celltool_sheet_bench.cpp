@@ -102,13 +102,24 @@ class Folder {
   std::string path_;
 };
 
+// The share of the pages' area the frames' pictures fill.
+double Packing(const celltool::SheetResult& result) {
+  double frames = 0, pages = 0;
+  for (const celltool::SheetFrame& f : result.frames)
+    frames += double(f.game.picture.width) * f.game.picture.height;
+  for (const celltool::PageSize& page : result.layout.pages)
+    pages += double(page.width) * page.height;
+  return pages > 0 ? frames / pages : 0;
+}
+
+// The argument is the largest page side (--max-size): 32768 puts every frame on one page.
 void BM_SheetOfAWholeCharacter(benchmark::State& state) {
   const Folder folder;
   const auto doc = Character();
   celltool::DebugCapture capture;
   celltool::SheetOptions options;
-  int frames = 0;
-  size_t bytes = 0;
+  options.layout.maxSize = static_cast<int>(state.range(0));
+  celltool::SheetResult last;
   for (auto _ : state) {
     celltool::SheetResult result;
     std::string error;
@@ -116,14 +127,22 @@ void BM_SheetOfAWholeCharacter(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
-    frames = result.frames;
-    bytes = result.png.size();
-    benchmark::DoNotOptimize(result.png.data());
+    benchmark::DoNotOptimize(result.pages.front().png.data());
+    last = std::move(result);
   }
-  state.counters["frames"] = frames;
+  size_t bytes = 0;
+  for (const celltool::SheetPage& page : last.pages) bytes += page.png.size();
+  state.counters["frames"] = static_cast<double>(last.frames.size());
+  state.counters["pages"] = static_cast<double>(last.pages.size());
   state.counters["png_bytes"] = static_cast<double>(bytes);
+  state.counters["packing"] = Packing(last);
 }
-BENCHMARK(BM_SheetOfAWholeCharacter)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SheetOfAWholeCharacter)
+    ->Arg(32768)
+    ->Arg(4096)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 
 }  // namespace
 

@@ -22,6 +22,11 @@ struct Box {
 // cut to the largest picture celltool renders.
 Box RunBounds(const CellDataFile& doc, int first);
 
+// The frames runs are drawn in, by render and sheet alike so that both give the same pixels:
+// the cell origin on pixel (128, 256) of each.
+inline constexpr int kGameFrameWidth = 256;
+inline constexpr int kGameFrameHeight = 384;
+
 // The largest side of a rendered run, in pixels.
 inline constexpr int64_t kMaxRunSide = 8192;
 
@@ -35,5 +40,10 @@ struct GameFrame {
 // point-sampled takes one pass on a key colour no texel has; others (and any frame where
 // something blended) take two, on black and on white, so that coverage comes back as alpha.
 GameFrame RenderRun(EditorView& view, const CellDataFile& doc, int first, const Box& bounds);
+
+// The run from cell `first` as the game shows it, on a view opened at the game frame's size.
+inline GameFrame RenderGameRun(EditorView& view, const CellDataFile& doc, int first) {
+  return RenderRun(view, doc, first, RunBounds(doc, first));
+}
 
 }  // namespace celltool

@@ -60,18 +60,32 @@ const std::vector<Command>& Commands() {
         {"--layer", true},
         {"--mirror-x", false},
         {"--mirror-y", false},
-        {"--images", true}},
+        {"--images", true},
+        {"--allow-missing", false}},
        "render FILE.mxb CELL -o OUT.png [--preview] [--zoom 25|50|75|100|200|400]\n"
        "         [--background white|black|purple|cyan] [--mode move|rect|center|rotate|scalex|"
        "scaley]\n"
-       "         [--layer 1..8] [--mirror-x] [--mirror-y] [--images DIR]"},
+       "         [--layer 1..8] [--mirror-x] [--mirror-y] [--images DIR] [--allow-missing]"},
       {"sheet",
        Sheet,
        1,
        1,
-       {{"-o", true}, {"--json", true}, {"--cells", true}, {"--padding", true}, {"--images", true}},
+       {{"-o", true},
+        {"--json", true},
+        {"--cells", true},
+        {"--padding", true},
+        {"--border", true},
+        {"--extrude", true},
+        {"--max-size", true},
+        {"--power-of-two", false},
+        {"--format", true},
+        {"--animations", true},
+        {"--images", true},
+        {"--allow-missing", false}},
        "sheet FILE.mxb -o SHEET.png [--json SHEET.json] [--cells FIRST-LAST] [--padding N]\n"
-       "         [--images DIR]"},
+       "         [--border N] [--extrude N] [--max-size N] [--power-of-two]\n"
+       "         [--format hash|aseprite|multiatlas] [--animations names|none] [--images DIR]\n"
+       "         [--allow-missing]"},
   };
   return commands;
 }
@@ -88,8 +102,9 @@ void PrintHelp(std::FILE* out) {
       "\n"
       "-o - (or no -o where it is optional) writes to standard output. Bitmaps are\n"
       "image1.bmp .. image12.bmp in the data file's folder, or in the folder --images names.\n"
-      "Exit status: 0 success; 1 check found problems or diff found differences; 2 bad usage\n"
-      "or an input that cannot be read.\n",
+      "Exit status: 0 success; 1 check found problems, diff found differences, or render or\n"
+      "sheet drew without a missing bitmap (0 with --allow-missing); 2 bad usage or an input\n"
+      "that cannot be read.\n",
       out);
 }
 

@@ -5,20 +5,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/editor_view.h"
 #include "tools/celltool/files.h"
 #include "tools/celltool/game_view.h"
 #include "tools/celltool/inspect.h"
+#include "tools/celltool/missing_bitmaps.h"
 #include "tools/celltool/png_image.h"
 
 namespace celltool {
 namespace {
-
-// The game view's frames: the cell origin on pixel (128, 256) of each.
-constexpr int kFrameWidth = 256;
-constexpr int kFrameHeight = 384;
 
 bool ParseInt(std::string_view text, int low, int high, int& value) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -87,16 +85,27 @@ int Render(const Args& args) {
   std::string reason;
   if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
   const std::string folder = BitmapFolder(path, args.Get("--images"));
+  // The bitmaps the run needs and cannot have: named, and drawn without.
+  const int first = RunStart(file->doc.cells, cell);
+  std::vector<int> runCells;
+  for (int c = first; c <= RunEnd(file->doc.cells, first); ++c) runCells.push_back(c);
+  const std::vector<MissingBitmap> missing = FindMissingBitmaps(file->doc, folder, runCells);
+  ReportMissingBitmaps(missing);
+  const int missingStatus = missing.empty() || args.Has("--allow-missing") ? kExitOk : kExitFound;
   EditorView view;
   if (preview) {
     if (!view.Open(file->doc, folder, 480, 360)) return Fail("no renderer could be made");
-    return WritePicture(out, view.Preview(settings),
-                        {.alpha = false, .offset = std::nullopt, .fast = false});
+    const int status = WritePicture(out, view.Preview(settings),
+                                    {.alpha = false, .offset = std::nullopt, .fast = false});
+    return status != kExitOk ? status : missingStatus;
   }
-  if (!view.Open(file->doc, folder, kFrameWidth, kFrameHeight))
+  if (!view.Open(file->doc, folder, kGameFrameWidth, kGameFrameHeight))
     return Fail("no renderer could be made");
-  const int first = RunStart(file->doc.cells, cell);
-  const GameFrame frame = RenderRun(view, file->doc, first, RunBounds(file->doc, first));
+  const GameFrame frame = RenderGameRun(view, file->doc, first);
+  if (frame.empty && !missing.empty()) {
+    return FailFile(path, "cell " + std::to_string(cell) +
+                              " draws nothing without its missing bitmaps; nothing written");
+  }
   const int status = WritePicture(
       out, frame.picture,
       {.alpha = true, .offset = std::make_pair(-frame.originX, -frame.originY), .fast = false});
@@ -108,7 +117,7 @@ int Render(const Args& args) {
   }
   // The origin goes to standard output, unless the picture does.
   if (!IsStandardOutput(out)) std::printf("%d %d\n", frame.originX, frame.originY);
-  return kExitOk;
+  return missingStatus;
 }
 
 }  // namespace celltool

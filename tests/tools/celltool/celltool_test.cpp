@@ -254,9 +254,11 @@ TEST_F(CelltoolTest, SheetPacksEveryRunAndDescribesIt) {
   EXPECT_NE(json.find("\"stand\": {\"frame\": {\"x\": "), std::string::npos) << json;
   EXPECT_NE(
       json.find("\"sourceSize\": {\"w\": 15, \"h\": 8}, \"pivot\": {\"x\": 0.4666666666666667, "
-                "\"y\": 1}, \"origin\": {\"x\": 7, \"y\": 8}, \"cell\": 0, \"cells\": [0], "
-                "\"name\": \"stand\", \"attack\": [], \"overlap\": [], \"hurt\": [{\"x\": "
-                "-1, \"y\": 0, \"w\": 16, \"h\": 8}]}"),
+                "\"y\": 1}, \"anchor\": {\"x\": 0.4666666666666667, \"y\": 1}, \"origin\": "
+                "{\"x\": 7, \"y\": 8}, \"cell\": 0, \"cells\": [0], \"name\": \"stand\", "
+                "\"attack\": [], \"overlap\": [], \"hurt\": [{\"x\": -1, \"y\": 0, \"w\": 16, "
+                "\"h\": 8}], \"hitboxes\": {\"attack\": [], \"overlap\": [], \"hurt\": [{\"x\": "
+                "-8, \"y\": -8, \"w\": 16, \"h\": 8}]}}"),
       std::string::npos)
       << json;
   EXPECT_NE(json.find("\"run\": {\"frame\": "), std::string::npos);
@@ -273,6 +275,60 @@ TEST_F(CelltoolTest, SheetPacksEveryRunAndDescribesIt) {
   ASSERT_EQ(some.status, 0);
   EXPECT_EQ(some.out.find("\"stand\""), std::string::npos);
   EXPECT_NE(some.out.find("\"run\""), std::string::npos);
+}
+
+// Bitmaps a drawn cell needs and cannot have are named with the cells that need them; the
+// picture is drawn without them (exit 1, or 0 with --allow-missing), or nothing is written
+// when no pixel is left.
+TEST_F(CelltoolTest, MissingBitmapsAreNamedAndChangeTheExitStatus) {
+  BitmapImage deep;  // 24 bits a pixel: the loader refuses it
+  deep.width = deep.height = 4;
+  deep.bitsPerPixel = 24;
+  deep.rows.assign(4, std::vector<uint8_t>(12));
+  dir_.Write("image3.bmp", deep.Bytes());
+  CellFileImage image = Sound();
+  image.Rect(2, 1, 0, 0, 8, 8, 0, 0).Rect(3, 2, 0, 0, 4, 4, 0, 0);
+  image.Layer(4, 0, {.rect = 2}).Centre(4, 0, 0, 1).Layer(5, 0, {.rect = 2});  // image2 only
+  image.Layer(6, 0, {.rect = 1}).Layer(6, 1, {.rect = 3});                     // and image3
+  dir_.Write("in.mxb", image.bytes());
+  const std::string missing2 = "celltool: image2.bmp: missing, needed by cells 4-5\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // after the data file
+    int status;
+    std::string err;  // the start of standard error
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"SheetWithNoneMissing", {"sheet", "--cells", "0"}, 0, "", true},
+      {"SheetWithSomeMissing", {"sheet", "--cells", "0-5"}, 1, missing2, true},
+      {"SheetAllowed", {"sheet", "--cells", "0-5", "--allow-missing"}, 0, missing2, true},
+      {"SheetWithNoPixelLeft",
+       {"sheet", "--cells", "4-5"},
+       2,
+       missing2 + "celltool: no frame draws a pixel without the missing bitmaps; nothing written",
+       false},
+      {"RenderWithNoneNeeded", {"render", "0"}, 0, "", true},
+      {"RenderWithNoPixelLeft", {"render", "5"}, 2, missing2, false},
+      {"RenderOfUnreadable", {"render", "6"}, 1, "celltool: image3.bmp: unreadable (", true},
+      {"PreviewAllowed",
+       {"render", "6", "--preview", "--allow-missing"},
+       0,
+       "celltool: image3",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = F(std::string(c.name) + ".png");
+    std::vector<std::string> args = {c.args[0], F("in.mxb")};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    args.insert(args.end(), {"-o", out});
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    if (c.err.empty()) EXPECT_EQ(run.err, "");
+    EXPECT_EQ(std::filesystem::exists(out), c.written);
+  }
 }
 
 TEST_F(CelltoolTest, UnreadableInputsWriteNothing) {

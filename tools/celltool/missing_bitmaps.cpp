@@ -1,0 +1,56 @@
+#include "tools/celltool/missing_bitmaps.h"
+
+#include <array>
+#include <cstdio>
+
+#include "tools/celltool/inspect.h"
+
+namespace celltool {
+
+std::vector<MissingBitmap> FindMissingBitmaps(const CellDataFile& doc, const std::string& folder,
+                                              const std::vector<int>& cells) {
+  std::array<std::vector<int>, 12> needing;
+  for (int c : cells) {
+    for (const CellPart& part : doc.cells[c].parts) {
+      if (part.rect < 0 || part.rect >= kTableEntries) continue;
+      const RectDef& rect = doc.rects[part.rect];
+      if (rect.bitmap < 0 || rect.bitmap >= 12 || rect.x1 == rect.x2 || rect.y1 == rect.y2)
+        continue;
+      std::vector<int>& list = needing[static_cast<size_t>(rect.bitmap)];
+      if (list.empty() || list.back() != c) list.push_back(c);
+    }
+  }
+  std::vector<MissingBitmap> missing;
+  for (int i = 0; i < 12; ++i) {
+    std::vector<int>& list = needing[static_cast<size_t>(i)];
+    if (list.empty()) continue;
+    const BitmapStatus status = ProbeBitmap(folder, i);
+    if (status.usable) continue;
+    missing.push_back({status.file,
+                       status.exists ? "unreadable (" + status.reason + ")" : "missing",
+                       std::move(list)});
+  }
+  return missing;
+}
+
+void ReportMissingBitmaps(const std::vector<MissingBitmap>& missing) {
+  for (const MissingBitmap& m : missing) {
+    std::fprintf(stderr, "celltool: %s: %s, needed by %s\n", m.file.c_str(), m.what.c_str(),
+                 CellList(m.cells).c_str());
+  }
+}
+
+std::string CellList(const std::vector<int>& cells) {
+  std::string out = cells.size() == 1 ? "cell " : "cells ";
+  for (size_t i = 0; i < cells.size();) {
+    size_t end = i + 1;
+    while (end < cells.size() && cells[end] == cells[end - 1] + 1) ++end;
+    if (i != 0) out += ", ";
+    out += std::to_string(cells[i]);
+    if (end - i > 1) out += "-" + std::to_string(cells[end - 1]);
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace celltool
