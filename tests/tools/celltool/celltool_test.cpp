@@ -331,6 +331,52 @@ TEST_F(CelltoolTest, MissingBitmapsAreNamedAndChangeTheExitStatus) {
   }
 }
 
+// The forms for other readers, and a frame that no page can hold.
+TEST_F(CelltoolTest, SheetFormatsAndPagesForEachReader) {
+  CellFileImage image = Sound();
+  image.Name(0, "stand_0").Layer(1, 0, {.rect = 1, .x = -4, .y = -8}).Name(1, "stand_1");
+  image.Rect(2, 0, 0, 0, 16, 8, 0, 0).Layer(2, 0, {.rect = 2, .scaleX = 8, .scaleY = 2});
+  dir_.Write("in.mxb", image.bytes());
+  const ToolRun aseprite = RunTool({"sheet", F("in.mxb"), "-o", F("a.png"), "--json", "-",
+                                    "--cells", "0-1", "--format", "aseprite"});
+  ASSERT_EQ(aseprite.status, 0) << aseprite.err;
+  EXPECT_NE(aseprite.out.find("\"0\": {\"frame\""), std::string::npos) << aseprite.out;
+  EXPECT_NE(aseprite.out.find("\"1\": {\"frame\""), std::string::npos);
+  EXPECT_NE(aseprite.out.find("\"animations\": {\n  \"stand\": [\"0\", \"1\"]\n}"),
+            std::string::npos);
+  EXPECT_NE(aseprite.out.find("\"frameTags\": [{\"name\": \"stand\", \"from\": 0, \"to\": 1, "
+                              "\"direction\": \"forward\"}]"),
+            std::string::npos);
+  const ToolRun atlas = RunTool({"sheet", F("in.mxb"), "-o", F("m.png"), "--json", "-", "--cells",
+                                 "0-1", "--format", "multiatlas", "--animations", "none"});
+  ASSERT_EQ(atlas.status, 0) << atlas.err;
+  EXPECT_EQ(atlas.out.find("{\"textures\": [\n{\"image\": \"m.png\""), 0u) << atlas.out;
+  EXPECT_NE(atlas.out.find("{\"filename\": \"stand_0\", \"frame\""), std::string::npos);
+  EXPECT_EQ(atlas.out.find("animations"), std::string::npos);
+  // Cell 2's layer is 128 x 16: too wide for a page of 64 with its border.
+  const ToolRun large =
+      RunTool({"sheet", F("in.mxb"), "-o", F("l.png"), "--json", F("l.json"), "--max-size", "64"});
+  EXPECT_EQ(large.status, 2);
+  EXPECT_EQ(large.err.find("celltool: cell 2: its frame of "), 0u) << large.err;
+  EXPECT_FALSE(dir_.Exists("l.png"));
+  EXPECT_FALSE(dir_.Exists("l.json"));
+  const ToolRun paged = RunTool({"sheet", F("in.mxb"), "-o", F("p.png"), "--json", F("p.json"),
+                                 "--cells", "0-1", "--max-size", "64", "--padding", "60"});
+  ASSERT_EQ(paged.status, 0) << paged.err;
+  for (const char* name : {"p-0.png", "p-1.png", "p-0.json", "p-1.json"})
+    EXPECT_TRUE(dir_.Exists(name)) << name;
+  EXPECT_NE(dir_.Read("p-0.json").find("\"related_multi_packs\": [\"p-1.json\"]"),
+            std::string::npos);
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--max-size", "1000"},
+                                              {"--extrude", "65"},
+                                              {"--format", "xml"},
+                                              {"--animations", "all"}}) {
+    std::vector<std::string> args = {"sheet", F("in.mxb"), "-o", F("b.png")};
+    args.insert(args.end(), bad.begin(), bad.end());
+    EXPECT_EQ(RunTool(args).status, 2) << bad[0];
+  }
+}
+
 TEST_F(CelltoolTest, UnreadableInputsWriteNothing) {
   dir_.Write("good.mxb", Sound().bytes());
   dir_.Write("good.h", "#define CELL_a 1\n");
