@@ -1,4 +1,5 @@
 // check: what would make the character wrong in the game or in its header, one line each.
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "platform/text/cp932.h"
+#include "tools/celltool/bitmap_problem.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/files.h"
 #include "tools/celltool/inspect.h"
@@ -14,10 +16,14 @@ namespace celltool {
 namespace {
 
 struct Problem {
-  int cell = -1;   // 0..1023, or -1
-  int layer = -1;  // 1..8 as the editor shows layers, or -1
-  int rect = -1;   // RECT#, or -1
+  int cell = -1;     // 0..1023, or -1
+  int layer = -1;    // 1..8 as the editor shows layers, or -1
+  int rect = -1;     // RECT#, or -1
+  std::string code;  // the kind of problem, stable for scripts: "rect-empty", ...
   std::string text;
+  int bitmap = -1;              // 0..11 for a bitmap's own problem, or -1
+  std::string bitmapFile = "";  // image<bitmap + 1>.bmp then
+  std::vector<int> rects = {};  // the rects on that bitmap
 };
 
 const char* const kKindNames[kHitKinds] = {"attack", "overlap", "hurt"};
@@ -41,43 +47,77 @@ void CheckLayers(const CellDataFile& doc, std::vector<Problem>& problems) {
     for (int p = 0; p < kLayers; ++p) {
       const int32_t rect = doc.cells[c].parts[p].rect;
       if (rect < 0 || rect >= kTableEntries) {
-        problems.push_back({c, p + 1, -1, "RECT# " + Number(rect) + " is outside 0..1023"});
+        problems.push_back(
+            {c, p + 1, -1, "rect-out-of-table", "RECT# " + Number(rect) + " is outside 0..1023"});
       } else if (rect != 0 && IsEmptyRect(doc.rects[rect])) {
         // RECT# 0 is every layer's default: left empty it shows nothing, as meant.
-        problems.push_back({c, p + 1, rect, "RECT# " + Number(rect) + " is an empty entry"});
+        problems.push_back(
+            {c, p + 1, rect, "rect-empty", "RECT# " + Number(rect) + " is an empty entry"});
       }
     }
   }
 }
 
+// "rect 2", "rects 4, 7-12".
+std::string RectList(const std::vector<int>& rects) {
+  std::string out = rects.size() == 1 ? "rect " : "rects ";
+  for (size_t i = 0; i < rects.size();) {
+    size_t end = i + 1;
+    while (end < rects.size() && rects[end] == rects[end - 1] + 1) ++end;
+    if (i != 0) out += ", ";
+    out += Number(rects[i]);
+    if (end - i > 1) out += "-" + Number(rects[end - 1]);
+    i = end;
+  }
+  return out;
+}
+
+// Rects on a bitmap the editors cannot use are told once per bitmap, with the rects listed.
 void CheckRects(const CellDataFile& doc, const std::string& folder,
                 std::vector<Problem>& problems) {
   std::map<int, BitmapStatus> bitmaps;  // probed when a rect first needs one
+  std::array<std::vector<int>, 12> unusable;
   for (int r = 0; r < kTableEntries; ++r) {
     const RectDef& rect = doc.rects[r];
     if (IsEmptyRect(rect)) continue;
     if (rect.bitmap < 0 || rect.bitmap >= 12) {
-      problems.push_back({-1, -1, r, "bitmap " + Number(rect.bitmap) + " is outside 0..11"});
+      problems.push_back({-1, -1, r, "bitmap-out-of-range",
+                          "bitmap " + Number(rect.bitmap) + " is outside 0..11"});
       continue;
     }
     if (!bitmaps.count(rect.bitmap)) bitmaps[rect.bitmap] = ProbeBitmap(folder, rect.bitmap);
     const BitmapStatus& bitmap = bitmaps[rect.bitmap];
-    if (!bitmap.exists) {
-      problems.push_back({-1, -1, r, "on " + bitmap.file + ", which is missing"});
-    } else if (!bitmap.usable) {
-      problems.push_back(
-          {-1, -1, r, "on " + bitmap.file + ", which is unusable: " + bitmap.reason});
+    if (!bitmap.usable) {
+      unusable[static_cast<size_t>(rect.bitmap)].push_back(r);
     } else {
       const int64_t left = std::min(rect.x1, rect.x2), right = std::max(rect.x1, rect.x2);
       const int64_t top = std::min(rect.y1, rect.y2), bottom = std::max(rect.y1, rect.y2);
       if (left < 0 || top < 0 || right > bitmap.width || bottom > bitmap.height) {
-        problems.push_back({-1, -1, r,
+        problems.push_back({-1, -1, r, "rect-outside-bitmap",
                             "(" + Number(rect.x1) + ", " + Number(rect.y1) + ")-(" +
                                 Number(rect.x2) + ", " + Number(rect.y2) + ") lies outside " +
                                 bitmap.file + " (" + Number(bitmap.width) + " x " +
                                 Number(bitmap.height) + ")"});
       }
     }
+  }
+  for (int b = 0; b < 12; ++b) {
+    std::vector<int>& rects = unusable[static_cast<size_t>(b)];
+    if (rects.empty()) continue;
+    const BitmapStatus& bitmap = bitmaps[b];
+    Problem p;
+    p.bitmap = b;
+    p.bitmapFile = bitmap.file;
+    if (bitmap.exists) {
+      p.code = "bitmap-unreadable";
+      p.text = "unreadable: " + UnusableReason(folder, bitmap);
+    } else {
+      p.code = "bitmap-missing";
+      p.text = "missing";
+    }
+    p.text += "; used by " + RectList(rects);
+    p.rects = std::move(rects);
+    problems.push_back(std::move(p));
   }
 }
 
@@ -86,7 +126,7 @@ void CheckCells(const CellDataFile& doc, std::vector<Problem>& problems) {
   for (int c = 0; c < kTableEntries; ++c) {
     if (c == kTableEntries - 1 && (doc.cells[c].linkFlags & kLinkNext)) {
       problems.push_back(
-          {c, -1, -1,
+          {c, -1, -1, "run-off-table",
            "the linked run from cell " + Number(RunStart(doc.cells, c)) + " runs off the table"});
     }
     const std::string_view name = NameBytes(doc.names[c]);
@@ -94,12 +134,12 @@ void CheckCells(const CellDataFile& doc, std::vector<Problem>& problems) {
       bool identifier = true;
       for (const char ch : name) identifier = identifier && IsIdentifierByte(ch);
       if (!identifier)
-        problems.push_back(
-            {c, -1, -1, "name " + Shown(name) + " is not a C identifier after CELL_"});
+        problems.push_back({c, -1, -1, "name-not-identifier",
+                            "name " + Shown(name) + " is not a C identifier after CELL_"});
       const auto [found, fresh] = firstWithName.emplace(name, c);
       if (!fresh) {
         problems.push_back(
-            {c, -1, -1,
+            {c, -1, -1, "name-repeated",
              "name " + Shown(name) + " repeats the name of cell " + Number(found->second)});
       }
     }
@@ -109,7 +149,7 @@ void CheckCells(const CellDataFile& doc, std::vector<Problem>& problems) {
       for (int i = 0; i < kHitsPerKind; ++i) {
         const HitRect& h = kinds[k][i];
         if (h.left > h.right || h.top > h.bottom) {
-          problems.push_back({c, -1, -1,
+          problems.push_back({c, -1, -1, "hit-reversed",
                               std::string(kKindNames[k]) + " rectangle " + Number(i) +
                                   " has reversed corners (" + Number(h.left) + ", " +
                                   Number(h.top) + ")-(" + Number(h.right) + ", " +
@@ -122,7 +162,9 @@ void CheckCells(const CellDataFile& doc, std::vector<Problem>& problems) {
 
 std::string Place(const Problem& p) {
   std::string place;
-  if (p.cell >= 0) {
+  if (p.bitmap >= 0) {
+    place = p.bitmapFile;
+  } else if (p.cell >= 0) {
     place = "cell " + Number(p.cell);
     if (p.layer >= 0) place += " layer " + Number(p.layer);
   } else {
@@ -153,6 +195,14 @@ int Check(const Args& args) {
       if (p.cell >= 0) out += ", \"cell\": " + Number(p.cell);
       if (p.layer >= 0) out += ", \"layer\": " + Number(p.layer);
       if (p.rect >= 0) out += ", \"rect\": " + Number(p.rect);
+      if (p.bitmap >= 0) {
+        out += ", \"bitmap\": " + Number(p.bitmap) +
+               ", \"bitmapFile\": " + JsonString(p.bitmapFile) + ", \"rects\": [";
+        for (size_t r = 0; r < p.rects.size(); ++r)
+          out += (r == 0 ? "" : ", ") + Number(p.rects[r]);
+        out += "]";
+      }
+      out += ", \"code\": " + JsonString(p.code);
       out += ", \"problem\": " + JsonString(p.text) + "}";
     }
     out += problems.empty() ? "]\n" : "\n]\n";

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/celltool/bitmap_problem.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/files.h"
 #include "tools/celltool/inspect.h"
@@ -71,7 +72,8 @@ int Info(const Args& args) {
   std::string reason;
   if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
   const Counts counts = Count(file->doc);
-  const auto bitmaps = ProbeBitmaps(BitmapFolder(path, args.Get("--images")));
+  const std::string folder = BitmapFolder(path, args.Get("--images"));
+  const auto bitmaps = ProbeBitmaps(folder);
 
   std::string out;
   if (args.Has("--json")) {
@@ -83,12 +85,14 @@ int Info(const Args& args) {
     for (size_t i = 0; i < bitmaps.size(); ++i) {
       const BitmapStatus& b = bitmaps[i];
       out += i == 0 ? "\n  " : ",\n  ";
-      out += "{\"file\": " + JsonString(b.file) + ", \"status\": ";
+      // Both names: the index a rect stores (0..11) and the file it stands for.
+      out += "{\"bitmap\": " + std::to_string(i) + ", \"file\": " + JsonString(b.file) +
+             ", \"status\": ";
       if (b.usable) {
         out += "\"ok\", \"width\": " + std::to_string(b.width) +
                ", \"height\": " + std::to_string(b.height) + "}";
       } else if (b.exists) {
-        out += "\"unusable\", \"reason\": " + JsonString(b.reason) + "}";
+        out += "\"unusable\", \"reason\": " + JsonString(UnusableReason(folder, b)) + "}";
       } else {
         out += "\"missing\"}";
       }
@@ -100,12 +104,13 @@ int Info(const Args& args) {
           "\nlinked runs: " + std::to_string(counts.runs) +
           "\nnames: " + std::to_string(counts.names) +
           "\njudgement rectangles: " + std::to_string(counts.hitRects) + "\n";
-    for (const BitmapStatus& b : bitmaps) {
-      out += b.file + ": ";
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
+      const BitmapStatus& b = bitmaps[i];
+      out += "bitmap " + std::to_string(i) + " (" + b.file + "): ";
       if (b.usable) {
         out += std::to_string(b.width) + " x " + std::to_string(b.height);
       } else if (b.exists) {
-        out += "unusable: " + b.reason;
+        out += "unusable: " + UnusableReason(folder, b);
       } else {
         out += "missing";
       }

@@ -1,9 +1,11 @@
 // header, names and convert: the programs' own code for the same inputs, without their
-// dialogs. Failures carry the program's message text. The one place (with editor_view.cpp)
-// that calls into the programs' libraries.
+// dialogs. Failures are told in celltool's own words; the programs keep their texts. The one
+// place (with editor_view.cpp) that calls into the programs' libraries.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "celldata/cell_file.h"
 #include "celldata/cell_header.h"
@@ -11,6 +13,7 @@
 #include "converter/old_layout.h"
 #include "nameimporter/header_scan.h"
 #include "nameimporter/importer.h"
+#include "platform/text/cp932.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/files.h"
 
@@ -23,49 +26,152 @@ namespace {
 
 // The file is written and in place, but the disk did not confirm it: said, and a success.
 int WrittenNotSynced(const std::string& path) {
-  std::fprintf(stderr, "celltool: %s: %s\n", path.c_str(), kNotSyncedText);
+  std::fprintf(stderr,
+               "celltool: %s: written, but the disk did not confirm it; a power cut may "
+               "still lose it\n",
+               path.c_str());
   return kExitOk;
+}
+
+// What the cell file writer's codes 1..6 mean.
+std::string SaveFailure(int code) {
+  switch (code) {
+    case 1:
+      return "cannot be opened for writing";
+    case 2:
+      return "cannot be written (its header)";
+    case 3:
+      return "cannot be written (its names)";
+    case 4:
+      return "cannot be written (its rects)";
+    case 5:
+      return "cannot be written (its cells)";
+    case 6:
+      return "cannot be written (its judgement rectangles)";
+  }
+  return "cannot be written";
 }
 
 int SaveFailed(const std::string& path, int code) {
   if (code == kWrittenNotSynced) return WrittenNotSynced(path);
-  return FailFile(IsStandardOutput(path) ? "-" : path, SaveFailureText(code));
+  return FailFile(IsStandardOutput(path) ? "-" : path, SaveFailure(code));
+}
+
+// The header writer's codes 1 and 2.
+std::string HeaderFailure(int code) {
+  return code == 1 ? "cannot be opened for writing" : "cannot be written";
+}
+
+// The header text with each name decoded from code page 932, for reading. Each line is the
+// header's own line for that name, so only the name's bytes differ.
+std::string DecodedHeader(const CellNameTable& names) {
+  auto one = std::make_unique<CellNameTable>();  // zeroed: one name at a time
+  std::string out;
+  for (int c = 0; c < kTableEntries; ++c) {
+    const CellName& name = names[c];
+    if (name.text[0] == 0) continue;
+    const size_t length = strnlen(name.text, kCellNameBytes);
+    (*one)[c] = name;
+    std::string line = FormatCellHeader(*one);
+    (*one)[c] = CellName{};
+    const std::string suffix = " " + std::to_string(c) + "\n";
+    const std::string_view bytes(name.text, length);
+    if (line.size() >= suffix.size() + length) {
+      const size_t at = line.size() - suffix.size() - length;
+      if (line.compare(at, length, bytes) == 0) line.replace(at, length, text::DecodeCp932(bytes));
+    }
+    out += line;
+  }
+  return out;
+}
+
+// --utf8 is for a reader; a file written with it would not be the programs' file.
+constexpr const char* kUtf8WithOutput =
+    "--utf8 shows names for reading; the file needs code page 932, so it goes without -o";
+
+// Why a data file's tables cannot be read: the loader's reason.
+std::string UnreadableData(const std::string& path) {
+  auto probe = std::make_unique<CellFile>();
+  std::string reason;
+  if (LoadCellFile(path, *probe, reason) || reason.empty()) return "cannot be read";
+  return reason;
+}
+
+// The older-layout reader's outcome in celltool's words.
+std::string OldReadFailure(const std::string& path, const OldReadResult& result) {
+  const OldFileHeader& header = result.header;
+  const std::string claims = " (it claims " + std::to_string(header.rectCount) + " rects and " +
+                             std::to_string(header.cellCount) + " cells)";
+  switch (result.code) {
+    case OldReadCode::Loaded:
+      break;
+    case OldReadCode::CannotOpen:
+      return UnopenableReason(path);
+    case OldReadCode::HeaderShort:
+      return "not an older-layout file: it ends inside the 16-byte header";
+    case OldReadCode::BadCounts:
+      return "not an older-layout file: it claims " + std::to_string(header.rectCount) +
+             " rects and " + std::to_string(header.cellCount) + " cells";
+    case OldReadCode::NamesShort:
+      return "the file ends inside its names block";
+    case OldReadCode::RectsShort:
+      return "the file ends inside its rects" + claims;
+    case OldReadCode::CellsShort:
+      return "the file ends inside its cells" + claims;
+  }
+  return "cannot be read";
 }
 
 }  // namespace
 
 int Header(const Args& args) {
   const std::string& input = args.positional[0];
+  const bool utf8 = args.Has("--utf8");
+  if (utf8 && args.Has("-o")) return Fail(kUtf8WithOutput);
   auto file = std::make_unique<CellFile>();
   std::string reason;
   if (!LoadCellFile(input, *file, reason)) return FailFile(input, reason);
   const std::string out = args.Get("-o");
   if (IsStandardOutput(out)) {
-    if (WriteOutput(out, FormatCellHeader(file->doc.names)) != WriteResult::Written)
-      return FailFile("-", HeaderFailureText(2));
+    const std::string text =
+        utf8 ? DecodedHeader(file->doc.names) : FormatCellHeader(file->doc.names);
+    if (WriteOutput(out, text) != WriteResult::Written) return FailFile("-", HeaderFailure(2));
     return kExitOk;
   }
   const int code = WriteCellHeader(out, file->doc.names);
   if (code == kWrittenNotSynced) return WrittenNotSynced(out);
-  return code == 0 ? kExitOk : FailFile(out, HeaderFailureText(code));
+  return code == 0 ? kExitOk : FailFile(out, HeaderFailure(code));
 }
 
 int Names(const Args& args) {
   const std::string& data = args.positional[0];
   const std::string& headerPath = args.positional[1];
-  if (!args.Has("-o")) return Fail("names needs -o OUT.mxb");
+  const bool utf8 = args.Has("--utf8");
+  if (utf8 && args.Has("-o")) return Fail(kUtf8WithOutput);
+  if (!utf8 && !args.Has("-o")) return Fail("names needs -o OUT.mxb");
   const std::string out = args.Get("-o");
 
   // The importer's order: the header first, then the data file without its names.
   auto doc = std::make_unique<CellDataFile>();
   const HeaderFile header = OpenHeaderFile(headerPath);
-  if (!header) return FailFile(headerPath, "ファイルが開けなかった");
-  ScanDefinitions(header.get(), doc->names);
-  if (ReadCellDataFile(data, doc->cells, doc->rects, doc->hitSets, nullptr) != 0) {
-    auto probe = std::make_unique<CellFile>();
-    std::string reason;
-    LoadCellFile(data, *probe, reason);
-    return FailFile(data, "読込に失敗しました (" + reason + ")");
+  if (!header) return FailFile(headerPath, UnopenableReason(headerPath));
+  const int taken = ScanDefinitions(header.get(), doc->names);
+  // The importer asks before it clears every name; a command line is told instead.
+  if (taken == 0 && !utf8 && !args.Has("--allow-empty")) {
+    FailFile(headerPath, "no CELL_ definitions; nothing written (--allow-empty clears every name)");
+    return kExitFound;
+  }
+  if (ReadCellDataFile(data, doc->cells, doc->rects, doc->hitSets, nullptr) != 0)
+    return FailFile(data, UnreadableData(data));
+  if (utf8) {
+    std::string text;
+    for (int c = 0; c < kTableEntries; ++c) {
+      const CellName& name = doc->names[c];
+      if (name.text[0] == 0) continue;
+      text += "cell " + std::to_string(c) + ": " +
+              text::DecodeCp932(std::string_view(name.text, kCellNameBytes)) + "\n";
+    }
+    return WriteOutputOrFail("-", text);
   }
   const int code = SaveCellTables(out, *doc, true);
   return code == 0 ? kExitOk : SaveFailed(out, code);
@@ -77,11 +183,7 @@ int Convert(const Args& args) {
   const std::string out = args.Get("-o");
   auto old = std::make_unique<OldData>();
   const OldReadResult result = ReadOldFile(input, *old);
-  if (result.code != OldReadCode::Loaded) {
-    std::string text = LoadReportText(result);
-    if (result.code == OldReadCode::CannotOpen) text += " (" + UnopenableReason(input) + ")";
-    return FailFile(input, text);
-  }
+  if (result.code != OldReadCode::Loaded) return FailFile(input, OldReadFailure(input, result));
   auto doc = std::make_unique<CellDataFile>();
   ConvertOldData(*old, *doc);
   const int code = SaveCellTables(out, *doc, true);

@@ -53,35 +53,35 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
   struct Case {
     const char* name;
     std::function<void(CellFileImage&)> change;
-    std::string line;         // after "PATH: "
-    std::string reason = "";  // when set, line is the start and the reason in what follows
+    std::string line;  // after "PATH: "
+    std::string code;  // check --json's code for it
   };
   const std::vector<Case> cases = {
       {"RectOutOfTable", [](CellFileImage& i) { i.Layer(3, 1, {.rect = 1024}); },
-       "cell 3 layer 2: RECT# 1024 is outside 0..1023"},
+       "cell 3 layer 2: RECT# 1024 is outside 0..1023", "rect-out-of-table"},
       {"NegativeRect", [](CellFileImage& i) { i.Layer(3, 7, {.rect = -1}); },
-       "cell 3 layer 8: RECT# -1 is outside 0..1023"},
+       "cell 3 layer 8: RECT# -1 is outside 0..1023", "rect-out-of-table"},
       {"EmptyRect", [](CellFileImage& i) { i.Layer(4, 0, {.rect = 7}); },
-       "cell 4 layer 1: RECT# 7 is an empty entry"},
+       "cell 4 layer 1: RECT# 7 is an empty entry", "rect-empty"},
       {"BitmapNumber", [](CellFileImage& i) { i.Rect(2, 12, 0, 0, 1, 1, 0, 0); },
-       "rect 2: bitmap 12 is outside 0..11"},
+       "rect 2: bitmap 12 is outside 0..11", "bitmap-out-of-range"},
       {"MissingBitmap", [](CellFileImage& i) { i.Rect(2, 1, 0, 0, 1, 1, 0, 0); },
-       "rect 2: on image2.bmp, which is missing"},
-      // The loader's own words follow; they are the loader's to choose.
+       "image2.bmp: missing; used by rect 2", "bitmap-missing"},
       {"UnusableBitmap", [](CellFileImage& i) { i.Rect(2, 2, 0, 0, 1, 1, 0, 0); },
-       "rect 2: on image3.bmp, which is unusable: ", "256ではない"},
+       "image3.bmp: unreadable: 24 bits a pixel; the editors need 8; used by rect 2",
+       "bitmap-unreadable"},
       {"OutsideBitmap", [](CellFileImage& i) { i.Rect(2, 0, 4, 0, 17, 8, 0, 0); },
-       "rect 2: (4, 0)-(17, 8) lies outside image1.bmp (16 x 8)"},
+       "rect 2: (4, 0)-(17, 8) lies outside image1.bmp (16 x 8)", "rect-outside-bitmap"},
       {"RunOffTable", [](CellFileImage& i) { i.Centre(1022, 0, 0, 1).Centre(1023, 0, 0, 1); },
-       "cell 1023: the linked run from cell 1022 runs off the table"},
+       "cell 1023: the linked run from cell 1022 runs off the table", "run-off-table"},
       {"NameWithBlank", [](CellFileImage& i) { i.Name(6, "a b"); },
-       "cell 6: name \"a b\" is not a C identifier after CELL_"},
+       "cell 6: name \"a b\" is not a C identifier after CELL_", "name-not-identifier"},
       {"NameNotAscii", [](CellFileImage& i) { i.Name(6, "\x95\xE0"); },
-       "cell 6: name \"歩\" is not a C identifier after CELL_"},
+       "cell 6: name \"歩\" is not a C identifier after CELL_", "name-not-identifier"},
       {"NameRepeated", [](CellFileImage& i) { i.Name(9, "stand"); },
-       "cell 9: name \"stand\" repeats the name of cell 0"},
+       "cell 9: name \"stand\" repeats the name of cell 0", "name-repeated"},
       {"ReversedHit", [](CellFileImage& i) { i.Hit(5, 1, 2, 10, 0, 5, 4); },
-       "cell 5: overlap rectangle 2 has reversed corners (10, 0)-(5, 4)"},
+       "cell 5: overlap rectangle 2 has reversed corners (10, 0)-(5, 4)", "hit-reversed"},
   };
   dir_.Write("in.mxb", Sound().bytes());
   const ToolRun sound = RunTool({"check", F("in.mxb")});
@@ -94,13 +94,10 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
     dir_.Write("in.mxb", image.bytes());
     const ToolRun run = RunTool({"check", F("in.mxb")});
     EXPECT_EQ(run.status, 1);
-    if (c.reason.empty()) {
-      EXPECT_EQ(run.out, F("in.mxb") + ": " + c.line + "\n");
-    } else {
-      EXPECT_EQ(run.out.rfind(F("in.mxb") + ": " + c.line, 0), 0u) << run.out;
-      EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
-      EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
-    }
+    EXPECT_EQ(run.out, F("in.mxb") + ": " + c.line + "\n");
+    const ToolRun json = RunTool({"check", F("in.mxb"), "--json"});
+    EXPECT_NE(json.out.find("\"code\": \"" + c.code + "\", \"problem\": "), std::string::npos)
+        << json.out;
   }
   // The same as a list of objects.
   CellFileImage two = Sound();
@@ -110,9 +107,11 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(json.out,
             "[\n  {\"file\": \"" + F("in.mxb") +
-                "\", \"cell\": 4, \"layer\": 1, \"rect\": 7, \"problem\": \"RECT# 7 is an "
-                "empty entry\"},\n  {\"file\": \"" +
-                F("in.mxb") + "\", \"rect\": 2, \"problem\": \"bitmap 12 is outside 0..11\"}\n]\n");
+                "\", \"cell\": 4, \"layer\": 1, \"rect\": 7, \"code\": \"rect-empty\", "
+                "\"problem\": \"RECT# 7 is an empty entry\"},\n  {\"file\": \"" +
+                F("in.mxb") +
+                "\", \"rect\": 2, \"code\": \"bitmap-out-of-range\", \"problem\": \"bitmap 12 is "
+                "outside 0..11\"}\n]\n");
 }
 
 TEST_F(CelltoolTest, DiffNamesEachDifferenceByEntry) {
@@ -152,21 +151,23 @@ TEST_F(CelltoolTest, InfoCountsTheTablesAndLooksAtEachBitmap) {
   EXPECT_EQ(run.status, 0);
   std::string expected = F("in.mxb") +
                          "\nrects: 1\ncells: 3\nlinked runs: 1\nnames: 2\njudgement rectangles: 1\n"
-                         "image1.bmp: 16 x 8\nimage2.bmp: unusable: ";
-  for (int i = 3; i <= 12; ++i) expected += "image" + std::to_string(i) + ".bmp: missing\n";
-  // The loader's reason for image2.bmp (a file of two bytes) is its own: one line of it.
-  const std::string unusable = "image2.bmp: unusable: ";
-  const size_t start = run.out.find(unusable) + unusable.size();
-  ASSERT_NE(start, std::string::npos + unusable.size()) << run.out;
-  const size_t end = run.out.find('\n', start);
-  EXPECT_NE(run.out.substr(start, end - start).find("読み込みに失敗"), std::string::npos);
-  EXPECT_EQ(run.out.substr(0, start) + run.out.substr(end + 1), expected);
+                         "bitmap 0 (image1.bmp): 16 x 8\n"
+                         "bitmap 1 (image2.bmp): unusable: the file ends inside its headers\n";
+  for (int i = 2; i < 12; ++i) {
+    expected +=
+        "bitmap " + std::to_string(i) + " (image" + std::to_string(i + 1) + ".bmp): missing\n";
+  }
+  EXPECT_EQ(run.out, expected);
   // Another folder of bitmaps: none there.
   std::filesystem::create_directory(F("other"));
   const ToolRun json = RunTool({"info", F("in.mxb"), "--json", "--images", F("other")});
   EXPECT_EQ(json.status, 0);
   EXPECT_NE(json.out.find("\"linkedRuns\": 1"), std::string::npos);
-  EXPECT_NE(json.out.find("{\"file\": \"image1.bmp\", \"status\": \"missing\"}"), std::string::npos)
+  EXPECT_NE(json.out.find("{\"bitmap\": 0, \"file\": \"image1.bmp\", \"status\": \"missing\"}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("{\"bitmap\": 11, \"file\": \"image12.bmp\", \"status\": \"missing\"}"),
+            std::string::npos)
       << json.out;
 }
 
@@ -422,7 +423,7 @@ TEST_F(CelltoolTest, UnreadableInputsWriteNothing) {
           command[0] == "diff" && command[2] != F("good.mxb") ? command[2] : command[1];
       EXPECT_EQ(run.err.rfind("celltool: " + named + ": ", 0), 0u) << run.err;
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-      if (!in.reason.empty() && command[0] != "convert" && command[0] != "names") {
+      if (!in.reason.empty()) {
         EXPECT_NE(run.err.find(in.reason), std::string::npos) << run.err;
       }
       EXPECT_FALSE(std::filesystem::exists(out));
@@ -447,6 +448,91 @@ TEST_F(CelltoolTest, UnreadableInputsWriteNothing) {
   const ToolRun help = RunTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("celltool sheet FILE.mxb"), std::string::npos);
+}
+
+// check tells each bitmap the editors cannot use once, with the rects on it, and why in its
+// own words: the file is looked at for the first thing the editors' loader refuses.
+TEST_F(CelltoolTest, CheckTellsEachUnusableBitmapOnceWithWhy) {
+  const std::string good = SmallBitmap();
+  const auto variant = [](const std::function<void(BitmapImage&)>& change) {
+    BitmapImage bitmap;
+    bitmap.width = 4;
+    bitmap.height = 2;
+    bitmap.palette.assign(256, 0);
+    bitmap.rows.assign(2, std::vector<uint8_t>(4, 1));
+    change(bitmap);
+    return bitmap.Bytes();
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;  // image3.bmp
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"TwoBytes", "BM", "the file ends inside its headers"},
+      {"NotABitmap", "PK" + good.substr(2), "not a BMP file"},
+      {"CoreHeader", variant([](BitmapImage& b) { b.infoSize = 12; }),
+       "its info header is 12 bytes; the editors need 40"},
+      {"FourBits", variant([](BitmapImage& b) { b.bitsPerPixel = 4; }),
+       "4 bits a pixel; the editors need 8"},
+      {"Rle", variant([](BitmapImage& b) { b.compression = 1; }),
+       "RLE-compressed; the editors need it uncompressed"},
+      {"OtherCompression", variant([](BitmapImage& b) { b.compression = 3; }),
+       "compressed (method 3); the editors need it uncompressed"},
+      {"TooManyColours", variant([](BitmapImage& b) { b.coloursUsed = 300; }),
+       "its palette claims 300 colours; 8 bits a pixel address 256 at most"},
+      {"NoWidth", variant([](BitmapImage& b) { b.width = -4; }),
+       "its width is -4; it needs at least 1 pixel"},
+      {"NoHeight", variant([](BitmapImage& b) { b.height = 0; }), "its height is 0"},
+      {"ShortPalette", variant([](BitmapImage& b) { b.palette.assign(16, 0); }),
+       "the file ends inside the palette"},
+      {"ShortRows", good.substr(0, good.size() - 1), "the file ends inside the pixel rows"},
+      {"TallerThanTheFile", variant([](BitmapImage& b) { b.height = 3; }),
+       "the file ends inside the pixel rows"},
+  };
+  CellFileImage image = Sound();
+  image.Rect(2, 1, 0, 0, 1, 1, 0, 0).Rect(4, 2, 0, 0, 1, 1, 0, 0);
+  for (int r = 7; r <= 12; ++r) image.Rect(r, 2, 0, 0, 1, 1, 0, 0);
+  dir_.Write("in.mxb", image.bytes());
+  const std::string missing = F("in.mxb") + ": image2.bmp: missing; used by rect 2\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write("image3.bmp", c.bytes);
+    const ToolRun run = RunTool({"check", F("in.mxb")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, missing + F("in.mxb") + ": image3.bmp: unreadable: " + c.reason +
+                           "; used by rects 4, 7-12\n");
+  }
+  // A folder where the bitmap should be.
+  std::filesystem::remove(F("image3.bmp"));
+  std::filesystem::create_directory(F("image3.bmp"));
+  EXPECT_EQ(RunTool({"check", F("in.mxb")}).out,
+            missing + F("in.mxb") +
+                ": image3.bmp: unreadable: not a regular file (a folder); used by rects 4, 7-12\n");
+  const ToolRun json = RunTool({"check", F("in.mxb"), "--json"});
+  EXPECT_EQ(json.out,
+            "[\n  {\"file\": \"" + F("in.mxb") +
+                "\", \"bitmap\": 1, \"bitmapFile\": \"image2.bmp\", \"rects\": [2], "
+                "\"code\": \"bitmap-missing\", \"problem\": \"missing; used by rect "
+                "2\"},\n  {\"file\": \"" +
+                F("in.mxb") +
+                "\", \"bitmap\": 2, \"bitmapFile\": \"image3.bmp\", \"rects\": [4, 7, "
+                "8, 9, 10, 11, 12], \"code\": \"bitmap-unreadable\", \"problem\": "
+                "\"unreadable: not a regular file (a folder); used by rects 4, 7-12\"}\n]\n");
+}
+
+// The importer asks before a header without definitions clears every name; names cannot ask,
+// so it refuses and writes nothing.
+TEST_F(CelltoolTest, NamesRefusesAHeaderWithoutDefinitions) {
+  dir_.Write("in.mxb", Sound().bytes());
+  dir_.Write("empty.h", "// no names here\n");
+  const ToolRun run = RunTool({"names", F("in.mxb"), F("empty.h"), "-o", F("out.mxb")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "celltool: " + F("empty.h") +
+                         ": no CELL_ definitions; nothing written (--allow-empty clears every "
+                         "name)\n");
+  EXPECT_FALSE(std::filesystem::exists(F("out.mxb")));
 }
 
 }  // namespace

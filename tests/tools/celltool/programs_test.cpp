@@ -104,10 +104,14 @@ TEST_F(ProgramsAgreeTest, ConvertIsWhatTheConverterWrites) {
   ExpectSameFile("tool.mxb", dir_.Read("tool.mxb"), dir_.Read("prog.mxb"));
 }
 
-TEST_F(ProgramsAgreeTest, ProgramMessagesAreTheFailures) {
+// The programs' failures in celltool's own words; the programs keep their texts.
+TEST_F(ProgramsAgreeTest, FailuresAreToldInCelltoolsWords) {
   dir_.Write("in.mxb", Document().bytes());
   dir_.Write("old.dat", std::string(10, '\0'));
   dir_.Write("empty.dat", std::string(16, '\0'));  // no names, no records
+  OldFileImage absurd;
+  absurd.Header(0, 91807221, 615893002, 0);
+  dir_.Write("absurd.dat", absurd.bytes());
   std::filesystem::create_directory(F("folder"));
   struct Case {
     std::vector<std::string> args;
@@ -115,10 +119,15 @@ TEST_F(ProgramsAgreeTest, ProgramMessagesAreTheFailures) {
   };
   const std::vector<Case> cases = {
       {{"names", F("in.mxb"), F("missing.h"), "-o", F("out.mxb")},
-       F("missing.h") + ": ファイルが開けなかった"},
-      {{"convert", F("old.dat"), "-o", F("out.mxb")}, F("old.dat") + ": 読み込みに失敗した(1)"},
-      {{"convert", F("empty.dat"), "-o", F("folder")}, F("folder") + ": ファイルオープンに失敗"},
-      {{"header", F("in.mxb"), "-o", F("folder")}, F("folder") + ": ﾌｧｲﾙが開けなかった"},
+       F("missing.h") + ": no such file"},
+      {{"convert", F("old.dat"), "-o", F("out.mxb")},
+       F("old.dat") + ": not an older-layout file: it ends inside the 16-byte header"},
+      {{"convert", F("absurd.dat"), "-o", F("out.mxb")},
+       F("absurd.dat") +
+           ": not an older-layout file: it claims 91807221 rects and 615893002 cells"},
+      {{"convert", F("empty.dat"), "-o", F("folder")},
+       F("folder") + ": cannot be opened for writing"},
+      {{"header", F("in.mxb"), "-o", F("folder")}, F("folder") + ": cannot be opened for writing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
