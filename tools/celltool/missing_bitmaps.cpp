@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "tools/celltool/bitmap_problem.h"
 #include "tools/celltool/inspect.h"
 
 namespace celltool {
@@ -26,9 +27,10 @@ std::vector<MissingBitmap> FindMissingBitmaps(const CellDataFile& doc, const std
     if (list.empty()) continue;
     const BitmapStatus status = ProbeBitmap(folder, i);
     if (status.usable) continue;
-    missing.push_back({status.file,
-                       status.exists ? "unreadable (" + status.reason + ")" : "missing",
-                       std::move(list)});
+    missing.push_back(
+        {status.file,
+         status.exists ? "unreadable (" + UnusableReason(folder, status) + ")" : "missing",
+         std::move(list)});
   }
   return missing;
 }

@@ -11,7 +11,7 @@ namespace celltool {
 
 struct MissingBitmap {
   std::string file;        // image<i>.bmp
-  std::string what;        // "missing", or "unreadable (the loader's reason)"
+  std::string what;        // "missing", or "unreadable (why, in plain words)"
   std::vector<int> cells;  // the cells whose layers draw from it, ascending
 };
 

@@ -327,7 +327,9 @@ TEST_F(CelltoolTest, MissingBitmapsAreNamedAndChangeTheExitStatus) {
     const ToolRun run = RunTool(args);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
-    if (c.err.empty()) EXPECT_EQ(run.err, "");
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
     EXPECT_EQ(std::filesystem::exists(out), c.written);
   }
 }
