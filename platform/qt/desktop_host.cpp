@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProxyStyle>
@@ -46,6 +47,11 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace qtui {
 namespace {
+
+// The programs' debug lines are for developers, as the system debugger's stream was: off
+// unless QT_LOGGING_RULES="celltoolset.debug=true" turns them on (in Qt's rules a trailing
+// ".debug" names the message type, so the category itself is "celltoolset").
+Q_LOGGING_CATEGORY(cellToolsetDebug, "celltoolset", QtWarningMsg)
 
 DesktopHost* desktop = nullptr;
 
@@ -179,6 +185,7 @@ DesktopHost::~DesktopHost() {
     driver_->SetInputDevice(nullptr);
     driver_->SetSnapWindowHandler(nullptr);
   }
+  if (!debugLine_.empty()) EmitDebugLine(debugLine_);
   desktop = nullptr;
 }
 
@@ -418,9 +425,19 @@ void DesktopHost::EraseDialog(ui::Window& dialog, const ui::Rect& rect) {
   if (DialogWidget* widget = WidgetOf(&dialog)) widget->Erase(rect);
 }
 
+// The programs write a line in pieces (text, file name, text with the line feed); each
+// complete line is one message, and Qt's message handler ends it with its own line feed.
 void DesktopHost::Debug(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  debugLine_.append(text);
+  size_t end = 0;
+  while ((end = debugLine_.find('\n')) != std::string::npos) {
+    EmitDebugLine(std::string_view(debugLine_).substr(0, end));
+    debugLine_.erase(0, end + 1);
+  }
+}
+
+void DesktopHost::EmitDebugLine(std::string_view line) {
+  qCDebug(cellToolsetDebug).noquote() << FromUtf8(line);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -584,10 +601,18 @@ std::string PlatformName(const QStringList& messages) {
   return "default";
 }
 
+QtMessageHandler qtMessages = nullptr;  // Qt's own handler, for the programs' debug lines
+
 // Qt's own diagnostics (fonts, plugins, window hints) are not the program's: only real
 // failures reach standard error. A failure to start the platform is told in one line that
 // names the display, and the program ends with status 2 as it does without a display.
+// The programs' debug lines, where someone turned them on, go out as Qt writes them.
 void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (qtMessages != nullptr && context.category != nullptr &&
+      std::string_view(context.category) == cellToolsetDebug().categoryName()) {
+    qtMessages(type, context, message);
+    return;
+  }
   if (startingProgram != nullptr) {
     if (type != QtFatalMsg) {
       const char* category = context.category != nullptr ? context.category : "";
@@ -628,7 +653,7 @@ class ApplicationScope {
  public:
   ApplicationScope(int argc, char** argv) : argc_(argc) {
     if (QCoreApplication::instance() != nullptr) return;
-    qInstallMessageHandler(QuietMessages);
+    qtMessages = qInstallMessageHandler(QuietMessages);
     const std::string program = ProgramName(argc, argv);
     startingProgram = program.c_str();
     application_.emplace(argc_, argv);

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/script/script_driver.h"
 #include "platform/ui/host.h"
@@ -62,6 +64,7 @@ class DesktopHost final : public ui::Host, public script::InputDevice {
   void StepOnce();
   void SchedulePaints();
   void SnapWindow(ui::Window& dialog, const script::Command& command);
+  static void EmitDebugLine(std::string_view line);
 
   script::ScriptDriver* driver_;
   std::map<const ui::Window*, DialogWidget*> dialogs_;
@@ -72,7 +75,8 @@ class DesktopHost final : public ui::Host, public script::InputDevice {
   QObject timers_;      // the host's queued steps and paints go with it
   bool stepScheduled_ = false;
   bool paintsScheduled_ = false;
-  int promptDepth_ = 0;  // prompts (and snapshots) running: the script waits
+  int promptDepth_ = 0;    // prompts (and snapshots) running: the script waits
+  std::string debugLine_;  // the debug text since its last line feed
 };
 
 // The host of this process while it runs on the desktop (for the widgets' handlers).
