@@ -71,6 +71,24 @@ int ReadCellDataFile(const std::string& path, CellTable& cells, RectTable& rects
   return 0;
 }
 
+int ParseCellDataImage(const void* bytes, size_t size, CellTable& cells, RectTable& rects,
+                       HitSetTable& hitSets, CellNameTable* names) {
+  const char* at = static_cast<const char*>(bytes);
+  uint32_t version = 0;
+  if (size < kCellFileHeaderBytes) return 2;
+  std::memcpy(&version, at + 4, sizeof version);
+  if (version != kCellFileVersion) return 3;
+  if (size < kRectsOffset) return 4;
+  if (size < kCellsOffset) return 5;
+  if (size < kHitSetsOffset) return 6;
+  if (size < kCellFileBytes) return 7;
+  if (names != nullptr) std::memcpy(names->data(), at + kNamesOffset, sizeof(CellNameTable));
+  std::memcpy(rects.data(), at + kRectsOffset, sizeof rects);
+  std::memcpy(cells.data(), at + kCellsOffset, sizeof cells);
+  std::memcpy(hitSets.data(), at + kHitSetsOffset, sizeof hitSets);
+  return 0;
+}
+
 int WriteCellDataFile(const std::string& path, const CellTable& cells, const RectTable& rects,
                       const HitSetTable& hitSets, const CellNameTable* names) {
   static const CellNameTable noNames{};

@@ -32,6 +32,12 @@ static_assert(kCellFileBytes == 483336);
 int ReadCellDataFile(const std::string& path, CellTable& cells, RectTable& rects,
                      HitSetTable& hitSets, CellNameTable* names);
 
+// The same read from the first size bytes of a file already in memory (a stream that cannot
+// be opened by path): the codes of ReadCellDataFile but 1, and the tables likewise unchanged
+// on failure. Bytes past the image are not looked at.
+int ParseCellDataImage(const void* bytes, size_t size, CellTable& cells, RectTable& rects,
+                       HitSetTable& hitSets, CellNameTable* names);
+
 // 0 written; 1 cannot open for writing; 2..6 header, names, rects, cells, hit sets failed;
 // 7 (kWrittenNotSynced) written and in place, but not confirmed on disk, so that a power cut
 // may still lose it. Without names the names block is zeros. The target is replaced only when

@@ -39,16 +39,58 @@ std::string Real(float value) {
   return std::string(text, result.ptr);
 }
 
-std::string Hex(std::string_view bytes) {
+// The tail is copied in pieces of this many bytes, so that it is never held whole.
+constexpr size_t kTailChunk = size_t{1} << 20;
+
+// Two hex digits a byte, onto out.
+void AppendHex(std::string_view bytes, std::string& out) {
   static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
+  const size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
+  char* next = out.data() + at;
   for (const char c : bytes) {
     const unsigned char b = static_cast<unsigned char>(c);
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
+    *next++ = kDigits[b >> 4];
+    *next++ = kDigits[b & 15];
   }
+}
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  AppendHex(bytes, out);
   return out;
+}
+
+// Each byte's value as a hex digit, or -1: a table, as the tail's digits are many.
+struct HexDigits {
+  signed char value[256];
+  constexpr HexDigits() : value() {
+    for (int c = 0; c < 256; ++c) {
+      value[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                 : -1);
+    }
+  }
+};
+constexpr HexDigits kHexDigits;
+
+int HexDigit(char c) { return kHexDigits.value[static_cast<unsigned char>(c)]; }
+
+bool IsHexText(std::string_view text) {
+  if (text.size() % 2 != 0) return false;
+  int all = 0;  // any -1 sets the sign bit
+  for (const char c : text) all |= HexDigit(c);
+  return all >= 0;
+}
+
+// The bytes of hex text that IsHexText accepted, onto out.
+void AppendHexBytes(std::string_view hex, std::string& out) {
+  const size_t at = out.size();
+  out.resize(at + hex.size() / 2);
+  char* next = out.data() + at;
+  for (size_t i = 0; i < hex.size(); i += 2)
+    *next++ = static_cast<char>(HexDigit(hex[i]) << 4 | HexDigit(hex[i + 1]));
 }
 
 bool SamePart(const CellPart& a, const CellPart& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -111,7 +153,8 @@ void WriteCell(const CellDataFile& doc, int c, std::string& out) {
   out += "\n    }";
 }
 
-std::string ToJsonText(const CellFile& file) {
+// The document up to where the tail would follow the cells.
+std::string ToJsonHead(const CellFile& file) {
   const CellDataFile& doc = file.doc;
   std::string out = "{\n  \"format\": \"" + std::string(kFormat) +
                     "\",\n  \"version\": " + Int(kCellFileVersion) + ",\n";
@@ -140,8 +183,7 @@ std::string ToJsonText(const CellFile& file) {
     WriteCell(doc, c, out);
   }
   out += first ? "]" : "\n  ]";
-  if (!file.tail.empty()) out += ",\n  \"tail\": \"" + Hex(file.tail) + "\"";
-  return out + "\n}\n";
+  return out;
 }
 
 // ---- Reading
@@ -156,7 +198,7 @@ class Builder {
     if (root.kind != Value::Kind::Object) return Error(root, "the document is not an object");
     if (!Known(root, {"format", "version", "headerWord", "rects", "cells", "tail"})) return false;
     const Value* format = root.Find("format");
-    if (format == nullptr || format->kind != Value::Kind::String || format->text != kFormat)
+    if (format == nullptr || format->kind != Value::Kind::String || format->String() != kFormat)
       return Error(root, "\"format\" must be \"" + std::string(kFormat) + "\"");
     int64_t version = 0;
     if (!Integer(root, "version", version, 0, UINT32_MAX, true)) return false;
@@ -182,14 +224,18 @@ class Builder {
         if (!ReadCell(cell, seen)) return false;
       }
     }
-    file_.tail.clear();
+    tailHex_ = {};
     if (const Value* tail = root.Find("tail")) {
-      if (!HexBytes(*tail, "\"tail\"", file_.tail)) return false;
+      if (tail->kind != Value::Kind::String || !IsHexText(tail->String()))
+        return Error(*tail, "\"tail\" must be hex digits, two a byte");
+      tailHex_ = tail->String();
     }
     return true;
   }
 
   const std::string& error() const { return error_; }
+  // The tail as the hex digits of the document, checked.
+  std::string_view tailHex() const { return tailHex_; }
 
  private:
   bool Error(const Value& where, const std::string& what) {
@@ -263,18 +309,10 @@ class Builder {
   }
 
   bool HexBytes(const Value& value, const std::string& what, std::string& out) {
-    if (value.kind != Value::Kind::String || value.text.size() % 2 != 0)
+    if (value.kind != Value::Kind::String || !IsHexText(value.String()))
       return Error(value, what + " must be hex digits, two a byte");
     out.clear();
-    out.reserve(value.text.size() / 2);
-    for (size_t i = 0; i < value.text.size(); i += 2) {
-      unsigned byte = 0;
-      const auto result =
-          std::from_chars(value.text.data() + i, value.text.data() + i + 2, byte, 16);
-      if (result.ec != std::errc() || result.ptr != value.text.data() + i + 2)
-        return Error(value, what + " must be hex digits, two a byte");
-      out += static_cast<char>(byte);
-    }
+    AppendHexBytes(value.String(), out);
     return true;
   }
 
@@ -335,8 +373,9 @@ class Builder {
     std::string stored;
     if (name != nullptr) {
       if (name->kind != Value::Kind::String) return Error(*name, "\"name\" must be text");
-      stored = text::EncodeCp932(name->text, name->text.size() * 2 + 2);
-      if (text::DecodeCp932(stored) != name->text || stored.find('\0') != std::string::npos)
+      const std::string wanted(name->String());
+      stored = text::EncodeCp932(wanted, wanted.size() * 2 + 2);
+      if (text::DecodeCp932(stored) != wanted || stored.find('\0') != std::string::npos)
         return Error(*name,
                      "\"name\" has characters that code page 932 cannot hold "
                      "(\"nameBytes\" gives bytes)");
@@ -386,13 +425,14 @@ class Builder {
 
   CellFile& file_;
   std::string error_;
+  std::string_view tailHex_;
 };
 
-// The file image of a document read from text: the header words, the four tables as the
-// file module lays them out, and the tail.
+// The file image of a document read from text: the header words and the four tables as the
+// file module lays them out.
 std::string FileImage(const CellFile& file) {
   std::string image;
-  image.reserve(kCellFileBytes + file.tail.size());
+  image.reserve(kCellFileBytes);
   const uint32_t header[2] = {file.headerWord, kCellFileVersion};
   image.append(reinterpret_cast<const char*>(header), sizeof header);
   const auto append = [&](const auto& table) {
@@ -402,18 +442,40 @@ std::string FileImage(const CellFile& file) {
   append(file.doc.rects);
   append(file.doc.cells);
   append(file.doc.hitSets);
-  return image + file.tail;
+  return image;
 }
+
+// The longest string kept in the document's values; the tail is far longer and is read from
+// the text itself.
+constexpr size_t kLongString = 4096;
 
 }  // namespace
 
 int ToJson(const Args& args) {
   const std::string& path = args.positional[0];
   auto file = std::make_unique<CellFile>();
+  InputStream input;
   std::string reason;
-  if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
+  if (!OpenCellFile(path, *file, input, reason)) return FailFile(path, reason);
   const std::string out = args.Get("-o");
-  return WriteOutputOrFail(out, ToJsonText(*file));
+  OutputStream output;
+  if (!output.Open(out)) return OutputStatus(out, WriteResult::CannotOpen);
+  output.Write(ToJsonHead(*file));
+  // The tail as it is read, piece by piece.
+  std::unique_ptr<char[]> chunk(new char[kTailChunk]);
+  std::string hex;
+  bool any = false;
+  for (size_t got = kTailChunk; got == kTailChunk;) {
+    if (!input.Read(chunk.get(), kTailChunk, got)) return FailFile(path, "read failed");
+    if (got == 0) break;
+    hex.clear();
+    if (!any) hex = ",\n  \"tail\": \"";
+    any = true;
+    AppendHex(std::string_view(chunk.get(), got), hex);
+    output.Write(hex);
+  }
+  output.Write(any ? "\"\n}\n" : "\n}\n");
+  return OutputStatus(out, output.Commit());
 }
 
 int FromJson(const Args& args) {
@@ -423,11 +485,23 @@ int FromJson(const Args& args) {
   std::string text, reason;
   if (!ReadInput(path, text, reason)) return FailFile(path, reason);
   json::Value root;
-  if (!json::Parse(text, root, reason)) return FailFile(path, reason);
+  if (!json::Parse(text, root, reason, {.longString = kLongString})) return FailFile(path, reason);
   auto file = std::make_unique<CellFile>();
   Builder builder(*file);
   if (!builder.Build(root)) return FailFile(path, builder.error());
-  return WriteOutputOrFail(out, FileImage(*file));
+  OutputStream output;
+  if (!output.Open(out)) return OutputStatus(out, WriteResult::CannotOpen);
+  output.Write(FileImage(*file));
+  // The tail decoded piece by piece from the text.
+  std::string bytes;
+  for (std::string_view hex = builder.tailHex(); !hex.empty();) {
+    const std::string_view piece = hex.substr(0, 2 * kTailChunk);
+    hex.remove_prefix(piece.size());
+    bytes.clear();
+    AppendHexBytes(piece, bytes);
+    output.Write(bytes);
+  }
+  return OutputStatus(out, output.Commit());
 }
 
 }  // namespace celltool

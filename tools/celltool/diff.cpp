@@ -107,22 +107,60 @@ std::string Compare(const CellFile& a, const CellFile& b) {
       }
     }
   }
-  if (a.tail != b.tail) {
-    d.Line("tail: " + std::to_string(a.tail.size()) + " bytes -> " + std::to_string(b.tail.size()) +
-           " bytes" + (a.tail.size() == b.tail.size() ? " (other bytes)" : ""));
-  }
   return d.out;
+}
+
+// The sizes of two tails and whether their bytes differ, read side by side in pieces so that
+// neither is held whole.
+struct TailCompare {
+  uint64_t a = 0, b = 0;
+  bool differ = false;
+};
+
+// 0, or 1 or 2 for the input that could not be read.
+int CompareTails(InputStream& a, InputStream& b, TailCompare& result) {
+  constexpr size_t kChunk = size_t{1} << 20;
+  std::unique_ptr<char[]> pieceA(new char[kChunk]), pieceB(new char[kChunk]);
+  for (;;) {
+    size_t gotA = 0, gotB = 0;
+    if (!a.Read(pieceA.get(), kChunk, gotA)) return 1;
+    if (!b.Read(pieceB.get(), kChunk, gotB)) return 2;
+    result.a += gotA;
+    result.b += gotB;
+    if (gotA != gotB || std::memcmp(pieceA.get(), pieceB.get(), gotA) != 0) result.differ = true;
+    if (gotA < kChunk || gotB < kChunk) break;
+  }
+  // Whichever is longer is counted to its end.
+  uint64_t restA = 0, restB = 0;
+  if (!a.Skip(restA)) return 1;
+  if (!b.Skip(restB)) return 2;
+  result.a += restA;
+  result.b += restB;
+  result.differ = result.differ || result.a != result.b;
+  return 0;
 }
 
 }  // namespace
 
 int Diff(const Args& args) {
+  const std::string& pathA = args.positional[0];
+  const std::string& pathB = args.positional[1];
+  if (IsStandardInput(pathA) && IsStandardInput(pathB))
+    return FailFile("-", "standard input is read once: only one input can be -");
   auto a = std::make_unique<CellFile>();
   auto b = std::make_unique<CellFile>();
+  InputStream tailA, tailB;
   std::string reason;
-  if (!LoadCellFile(args.positional[0], *a, reason)) return FailFile(args.positional[0], reason);
-  if (!LoadCellFile(args.positional[1], *b, reason)) return FailFile(args.positional[1], reason);
-  const std::string out = Compare(*a, *b);
+  if (!OpenCellFile(pathA, *a, tailA, reason)) return FailFile(pathA, reason);
+  if (!OpenCellFile(pathB, *b, tailB, reason)) return FailFile(pathB, reason);
+  std::string out = Compare(*a, *b);
+  TailCompare tails;
+  const int failed = CompareTails(tailA, tailB, tails);
+  if (failed != 0) return FailFile(failed == 1 ? pathA : pathB, "read failed");
+  if (tails.differ) {
+    out += "tail: " + std::to_string(tails.a) + " bytes -> " + std::to_string(tails.b) + " bytes" +
+           (tails.a == tails.b ? " (other bytes)" : "") + "\n";
+  }
   if (WriteOutput("-", out) != WriteResult::Written) return FailFile("-", "cannot write");
   return out.empty() ? kExitOk : kExitFound;
 }

@@ -1,5 +1,6 @@
 #include "tools/celltool/files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,18 +14,34 @@
 
 namespace celltool {
 namespace {
+constexpr size_t kChunk = size_t{1} << 20;
 
-const char* BlockName(int code) {
-  switch (code) {
-    case 4:
-      return "names";
-    case 5:
-      return "rects";
-    case 6:
-      return "cells";
-    default:
-      return "judgement rectangles";
-  }
+// Standard input has been opened as an input in this run.
+bool standardInputTaken = false;
+
+// The reason for an input that is not a cell data file, with what it is.
+std::string NotCellData(uint64_t size, const uint32_t* version) {
+  std::string text = "not a cell data file (" + std::to_string(size) + " bytes";
+  if (version != nullptr) text += ", version " + std::to_string(*version);
+  return text + "; a cell data file is " + std::to_string(kCellFileBytes) + " bytes, version " +
+         std::to_string(kCellFileVersion) + ")";
+}
+
+// The bytes from a stream's position to its end when it can seek (standard input redirected
+// from a file), or -1 (a pipe, a terminal). The position is kept.
+int64_t StreamLeft(std::FILE* stream) {
+#ifdef _WIN32
+  const int64_t at = _ftelli64(stream);
+  if (at < 0 || _fseeki64(stream, 0, SEEK_END) != 0) return -1;
+  const int64_t end = _ftelli64(stream);
+  if (_fseeki64(stream, at, SEEK_SET) != 0) return -1;
+#else
+  const int64_t at = ftello(stream);
+  if (at < 0 || fseeko(stream, 0, SEEK_END) != 0) return -1;
+  const int64_t end = ftello(stream);
+  if (fseeko(stream, at, SEEK_SET) != 0) return -1;
+#endif
+  return end >= at ? end - at : -1;
 }
 
 std::string Utf8(const std::filesystem::path& path) {
@@ -64,27 +81,97 @@ bool PathExists(const std::string& path) {
   return std::filesystem::exists(PathOf(path), ignored);
 }
 
-bool ReadInput(const std::string& path, std::string& bytes, std::string& reason) {
-  InputFile file(path);
-  if (!file.IsOpen()) {
+bool IsStandardInput(const std::string& path) { return path == "-"; }
+
+InputStream::InputStream() = default;
+InputStream::~InputStream() = default;
+
+bool InputStream::Open(const std::string& path, std::string& reason) {
+  if (IsStandardInput(path)) {
+    if (standardInputTaken) {
+      reason = "standard input is read once: only one input can be -";
+      return false;
+    }
+    standardInputTaken = true;
+    standard_ = true;
+    return true;
+  }
+  file_ = std::make_unique<InputFile>(path);
+  if (!file_->IsOpen()) {
+    file_.reset();
     reason = UnopenableReason(path);
     return false;
   }
+  return true;
+}
+
+bool InputStream::Read(char* data, size_t size, size_t& got) {
+  got = 0;
+  if (standard_) {
+    while (got < size) {
+      const size_t n = std::fread(data + got, 1, size - got, stdin);
+      got += n;
+      if (n == 0) return !std::ferror(stdin);
+    }
+    return true;
+  }
+  if (!file_) return false;
+  // As far as the file reaches now, again while it grows as it is read.
+  while (got < size) {
+    const uint64_t left = file_->BytesLeft();
+    if (left == 0) return true;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, size - got));
+    if (!file_->ReadFully(data + got, n)) return false;
+    got += n;
+  }
+  return true;
+}
+
+bool InputStream::Skip(uint64_t& skipped) {
+  skipped = 0;
+  std::unique_ptr<char[]> buffer(new char[kChunk]);
+  for (;;) {
+    size_t got = 0;
+    if (!Read(buffer.get(), kChunk, got)) return false;
+    skipped += got;
+    if (got < kChunk) return true;
+  }
+}
+
+int64_t InputStream::KnownLeft() const {
+  if (standard_) return StreamLeft(stdin);
+  if (!file_) return -1;
+  return static_cast<int64_t>(file_->BytesLeft());
+}
+
+bool ReadInput(const std::string& path, std::string& bytes, std::string& reason) {
+  InputStream input;
+  if (!input.Open(path, reason)) return false;
   bytes.clear();
-  // To the end as it is now, again while the file grows as it is read.
-  for (uint64_t left = file.BytesLeft(); left > 0; left = file.BytesLeft()) {
-    if (left > bytes.max_size() - bytes.size()) {
+  const int64_t known = input.KnownLeft();
+  if (known > 0 && static_cast<uint64_t>(known) >= bytes.max_size()) {
+    reason = "too large";
+    return false;
+  }
+  // A file's size ahead, then one more piece to find its end; a stream in growing pieces.
+  if (known > 0) bytes.reserve(static_cast<size_t>(known) + 1);
+  for (;;) {
+    const size_t at = bytes.size();
+    const size_t want = std::max(bytes.capacity() - at, std::min(kChunk, at + 1));
+    if (want > bytes.max_size() - at) {
       reason = "too large";
       return false;
     }
-    const size_t at = bytes.size();
-    bytes.resize(at + static_cast<size_t>(left));
-    if (!file.ReadFully(bytes.data() + at, static_cast<size_t>(left))) {
+    bytes.resize(at + want);
+    size_t got = 0;
+    const bool read = input.Read(bytes.data() + at, want, got);
+    bytes.resize(at + got);
+    if (!read) {
       reason = "read failed";
       return false;
     }
+    if (got < want) return true;
   }
-  return true;
 }
 
 bool IsStandardOutput(const std::string& path) { return path.empty() || path == "-"; }
@@ -102,8 +189,8 @@ WriteResult WriteOutput(const std::string& path, std::string_view bytes) {
   return WriteResult::Written;
 }
 
-int WriteOutputOrFail(const std::string& path, std::string_view bytes) {
-  switch (WriteOutput(path, bytes)) {
+int OutputStatus(const std::string& path, WriteResult result) {
+  switch (result) {
     case WriteResult::Written:
       return kExitOk;
     case WriteResult::CannotOpen:
@@ -113,38 +200,114 @@ int WriteOutputOrFail(const std::string& path, std::string_view bytes) {
   }
 }
 
-bool LoadCellFile(const std::string& path, CellFile& file, std::string& reason) {
-  const int code =
-      ReadCellDataFile(path, file.doc.cells, file.doc.rects, file.doc.hitSets, &file.doc.names);
-  std::string bytes;
-  if (code == 1 || !ReadInput(path, bytes, reason)) {
-    if (code == 1) reason = UnopenableReason(path);
+int WriteOutputOrFail(const std::string& path, std::string_view bytes) {
+  return OutputStatus(path, WriteOutput(path, bytes));
+}
+
+OutputStream::OutputStream() = default;
+OutputStream::~OutputStream() = default;
+
+bool OutputStream::Open(const std::string& path) {
+  if (IsStandardOutput(path)) {
+    standard_ = true;
+    return true;
+  }
+  file_ = std::make_unique<SafeFileWriter>();
+  return file_->Open(path, SafeFileWriter::Tail::Discard);
+}
+
+void OutputStream::Write(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return;
+  if (standard_) {
+    failed_ = std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size();
+  } else {
+    failed_ = !file_ || !file_->Write(bytes.data(), bytes.size());
+  }
+}
+
+WriteResult OutputStream::Commit() {
+  if (standard_) failed_ = failed_ || std::fflush(stdout) != 0;
+  if (!standard_ && !failed_) failed_ = !file_ || !file_->Commit();
+  return failed_ ? WriteResult::CannotWrite : WriteResult::Written;
+}
+
+bool OpenCellFile(const std::string& path, CellFile& file, InputStream& tail, std::string& reason) {
+  if (!tail.Open(path, reason)) return false;
+  // The header first, so that any other input is told without reading it.
+  std::unique_ptr<char[]> image(new char[kCellFileBytes]);
+  size_t got = 0;
+  if (!tail.Read(image.get(), kCellFileHeaderBytes, got)) {
+    reason = "read failed";
     return false;
   }
-  const std::string size =
-      " (" + std::to_string(bytes.size()) + " of " + std::to_string(kCellFileBytes) + " bytes)";
-  switch (code) {
-    case 0:
-      break;
-    case 2:
-      reason = "truncated: no complete header" + size;
-      return false;
-    case 3: {
-      uint32_t version = 0;
-      std::memcpy(&version, bytes.data() + 4, sizeof version);
-      reason = "version " + std::to_string(version) + " is not " + std::to_string(kCellFileVersion);
+  if (got < kCellFileHeaderBytes) {
+    reason = NotCellData(got, nullptr);
+    return false;
+  }
+  uint32_t version = 0;
+  std::memcpy(&version, image.get() + 4, sizeof version);
+  if (version != kCellFileVersion) {
+    // A file tells its size; a stream is counted, without keeping it.
+    const int64_t known = tail.KnownLeft();
+    uint64_t rest = known >= 0 ? static_cast<uint64_t>(known) : 0;
+    if (known < 0 && !tail.Skip(rest)) {
+      reason = "read failed";
       return false;
     }
-    default:
-      reason = std::string("truncated: the ") + BlockName(code) + " block ends early" + size;
-      return false;
-  }
-  if (bytes.size() < kCellFileBytes) {  // changed between the two reads
-    reason = "changed while it was read";
+    reason = NotCellData(got + rest, &version);
     return false;
   }
-  std::memcpy(&file.headerWord, bytes.data(), sizeof file.headerWord);
-  file.tail = bytes.substr(kCellFileBytes);
+  size_t more = 0;
+  if (!tail.Read(image.get() + got, kCellFileBytes - got, more)) {
+    reason = "read failed";
+    return false;
+  }
+  got += more;
+  const int code = ParseCellDataImage(image.get(), got, file.doc.cells, file.doc.rects,
+                                      file.doc.hitSets, &file.doc.names);
+  if (code != 0) {
+    reason = NotCellData(got, &version);
+    return false;
+  }
+  std::memcpy(&file.headerWord, image.get(), sizeof file.headerWord);
+  return true;
+}
+
+bool LoadCellFile(const std::string& path, CellFile& file, std::string& reason) {
+  InputStream input;
+  return OpenCellFile(path, file, input, reason);
+}
+
+InputAsPath::~InputAsPath() {
+  if (scratch_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(PathOf(scratch_), ignored);
+}
+
+bool InputAsPath::Open(const std::string& path, std::string& reason) {
+  if (!IsStandardInput(path)) {
+    path_ = path;
+    return true;
+  }
+  InputStream input;
+  if (!input.Open(path, reason)) return false;
+  scratch_ = MakeScratchFolder();
+  if (scratch_.empty()) {
+    reason = "no scratch folder for a copy of standard input";
+    return false;
+  }
+  path_ = Utf8(PathOf(scratch_) / "stdin");
+  OutputStream copy;
+  bool read = copy.Open(path_);
+  std::unique_ptr<char[]> buffer(new char[kChunk]);
+  for (size_t got = kChunk; read && got == kChunk;) {
+    read = input.Read(buffer.get(), kChunk, got);
+    copy.Write(std::string_view(buffer.get(), got));
+  }
+  if (!read || copy.Commit() != WriteResult::Written) {
+    reason = "standard input could not be copied to a scratch file";
+    return false;
+  }
   return true;
 }
 
@@ -170,6 +333,13 @@ std::string BitmapFolder(const std::string& dataPath, const std::string& imagesO
   if (imagesOption.empty()) return FolderOf(dataPath);
   // Ends in a separator of the system already when it is its own folder.
   return FolderOf(imagesOption).size() == imagesOption.size() ? imagesOption : imagesOption + "/";
+}
+
+bool BitmapsFindable(const std::string& dataPath, const std::string& imagesOption,
+                     std::string& reason) {
+  if (!IsStandardInput(dataPath) || !imagesOption.empty()) return true;
+  reason = "the bitmaps are found with --images DIR when the data file is standard input";
+  return false;
 }
 
 }  // namespace celltool

@@ -1,15 +1,25 @@
 #include "tools/celltool/json.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace celltool::json {
 namespace {
 
 constexpr int kMaxDepth = 64;
 
+// The bytes that end a run of plain characters in a string: a table, as strings may be long.
+struct Stops {
+  bool stop[256];
+  constexpr Stops() : stop() {
+    for (int c = 0; c < 256; ++c) stop[c] = c == '"' || c == '\\' || c < 0x20;
+  }
+};
+constexpr Stops kStops{};
+
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  Reader(std::string_view text, const Options& options) : text_(text), options_(options) {}
 
   bool Document(Value& value) {
     if (!ParseValue(value, 0)) return false;
@@ -53,7 +63,7 @@ class Reader {
         return ParseArray(value, depth);
       case '"':
         value.kind = Value::Kind::String;
-        return ParseString(value.text);
+        return ParseString(value.text, &value.inText);
       case 't':
         value.kind = Value::Kind::Bool;
         value.boolean = true;
@@ -77,12 +87,14 @@ class Reader {
       ++pos_;
       return true;
     }
+    // The keys so far, so that each new one is checked at once and not against them all.
+    std::unordered_set<std::string> keys;
     for (;;) {
       SkipSpace();
       if (pos_ >= text_.size() || text_[pos_] != '"') return Error("expected a key in quotes");
       std::string key;
-      if (!ParseString(key)) return false;
-      if (value.Find(key) != nullptr) return Error("key \"" + key + "\" given twice");
+      if (!ParseString(key, nullptr)) return false;
+      if (!keys.insert(key).second) return Error("key \"" + key + "\" given twice");
       SkipSpace();
       if (pos_ >= text_.size() || text_[pos_] != ':') return Error("expected ':'");
       ++pos_;
@@ -185,18 +197,35 @@ class Reader {
     }
   }
 
-  bool ParseString(std::string& out) {
+  // The index of the first quote, backslash or control character from pos_ on, or the end.
+  size_t PlainEnd() const {
+    const unsigned char* const start = reinterpret_cast<const unsigned char*>(text_.data());
+    const unsigned char* at = start + pos_;
+    const unsigned char* const end = start + text_.size();
+    while (at != end && !kStops.stop[*at]) ++at;
+    return static_cast<size_t>(at - start);
+  }
+
+  // A string into out; with view, a long one without escapes is left in the text there.
+  bool ParseString(std::string& out, std::string_view* view) {
     ++pos_;  // the opening quote
     out.clear();
+    const size_t start = pos_;
     for (;;) {
+      // Runs of plain characters are taken whole.
+      const size_t end = PlainEnd();
+      if (view != nullptr && start == pos_ && end < text_.size() && text_[end] == '"' &&
+          end - start > options_.longString) {
+        *view = text_.substr(start, end - start);
+        pos_ = end + 1;
+        return true;
+      }
+      out.append(text_.substr(pos_, end - pos_));
+      pos_ = end;
       if (pos_ >= text_.size()) return Error("a string has no closing quote");
       const char c = text_[pos_++];
       if (c == '"') return true;
       if (static_cast<unsigned char>(c) < 0x20) return Error("a control character in a string");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
       if (pos_ >= text_.size()) return Error("a string has no closing quote");
       const char e = text_[pos_++];
       switch (e) {
@@ -247,6 +276,7 @@ class Reader {
   }
 
   std::string_view text_;
+  Options options_;
   size_t pos_ = 0;
   int line_ = 1;
   std::string error_;
@@ -261,8 +291,8 @@ const Value* Value::Find(std::string_view key) const {
   return nullptr;
 }
 
-bool Parse(std::string_view text, Value& value, std::string& error) {
-  Reader reader(text);
+bool Parse(std::string_view text, Value& value, std::string& error, const Options& options) {
+  Reader reader(text, options);
   value = Value{};
   if (reader.Document(value)) return true;
   error = reader.error();

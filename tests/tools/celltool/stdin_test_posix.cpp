@@ -1,0 +1,209 @@
+// celltool with "-" for its inputs and outputs: files given on standard input (redirected and
+// through a pipe), written to standard output, refused where two inputs would share it, and
+// inputs that are no cell data file told by their size and version without reading them whole.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_images.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct ShellRun {
+  std::string out, err;
+  int status = -1;
+};
+
+// Runs a shell command line in which $T is celltool; standard output and error are collected.
+ShellRun RunShell(const TempDir& logs, const std::string& command) {
+  const std::string outPath = logs.File("run.out"), errPath = logs.File("run.err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string script = "T='" CELLTOOL "'; " + command;
+  std::vector<std::string> words = {"/bin/sh", "-c", script};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ShellRun run;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = logs.Read("run.out");
+  run.err = logs.Read("run.err");
+  return run;
+}
+
+const std::string kDemo = CELL_DEMO_DIR "/demo.mxb";
+const std::string kImages = CELL_DEMO_DIR;
+
+class StdinTest : public testing::Test {
+ protected:
+  ShellRun Run(const std::string& command) { return RunShell(logs_, command); }
+  std::string F(const std::string& name) const { return dir_.File(name); }
+  TempDir dir_, logs_;
+};
+
+// Each command gives the same output from standard input as from the file, whether standard
+// input is the file redirected or a pipe.
+TEST_F(StdinTest, EachInputReadsFromStandardInput) {
+  const std::string demoJson = F("demo.json");
+  ASSERT_EQ(Run("$T to-json '" + kDemo + "' -o '" + demoJson + "'").status, 0);
+  // Differs from the demo in its tail only, so that diff has a line to write.
+  {
+    std::ifstream demo(kDemo, std::ios::binary);
+    dir_.Write("other.mxb", std::string(std::istreambuf_iterator<char>(demo), {}) + "tail");
+  }
+  struct Case {
+    const char* name;
+    std::string command;  // {} stands for the input
+    std::string input;
+    bool outputToStdout;  // else the output is the file F("out")
+  };
+  const std::string images = " --images '" + kImages + "'";
+  const std::string out = " -o '" + F("out") + "'";
+  const std::vector<Case> cases = {
+      {"Info", "$T info {}" + images, kDemo, true},
+      {"InfoJson", "$T info {} --json" + images, kDemo, true},
+      {"CheckJson", "$T check {} --json" + images, kDemo, true},
+      {"Header", "$T header {}", kDemo, true},
+      {"ToJson", "$T to-json {}", kDemo, true},
+      {"ToJsonFile", "$T to-json {}" + out, kDemo, false},
+      {"FromJson", "$T from-json {} -o -", demoJson, true},
+      {"FromJsonFile", "$T from-json {}" + out, demoJson, false},
+      {"DiffFirst", "$T diff {} '" + F("other.mxb") + "'", kDemo, true},
+      {"DiffSecond", "$T diff '" + F("other.mxb") + "' {}", kDemo, true},
+      {"Render", "$T render {} 0 -o -" + images, kDemo, true},
+      {"Sheet", "$T sheet {} -o -" + images, kDemo, true},
+      {"SheetJson", "$T sheet {}" + out + " --json -" + images, kDemo, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool pipe : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (pipe ? " pipe" : " redirected"));
+      auto line = [&](const std::string& what) {
+        std::string text = c.command;
+        text.replace(text.find("{}"), 2, what);
+        return text;
+      };
+      std::filesystem::remove(F("out"));
+      const ShellRun fromFile = Run(line("'" + c.input + "'"));
+      const std::string fileOut = c.outputToStdout ? fromFile.out : dir_.Read("out");
+      std::filesystem::remove(F("out"));
+      const ShellRun fromStdin =
+          Run(pipe ? "cat '" + c.input + "' | " + line("-") : line("-") + " < '" + c.input + "'");
+      const std::string stdinOut = c.outputToStdout ? fromStdin.out : dir_.Read("out");
+      EXPECT_EQ(fromStdin.status, fromFile.status) << fromStdin.err;
+      EXPECT_LT(fromFile.status, 2) << fromFile.err;
+      EXPECT_FALSE(fileOut.empty());
+      // info and check name their input: the file, or "-".
+      std::string named = fileOut;
+      for (size_t at = named.find(c.input); at != std::string::npos; at = named.find(c.input))
+        named.replace(at, c.input.size(), "-");
+      EXPECT_TRUE(stdinOut == named) << stdinOut.substr(0, 200);
+    }
+  }
+}
+
+// to-json onto a pipe and back from it gives the file byte for byte, tail and all.
+TEST_F(StdinTest, ToJsonAndBackThroughAPipe) {
+  CellFileImage image;
+  image.Pattern(3).Name(2, "run");
+  std::string tail(3 << 20, '\0');
+  for (size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<char>(i * 7 + (i >> 12));
+  dir_.Write("in.mxb", image.bytes() + tail);
+  const ShellRun run =
+      Run("$T to-json '" + F("in.mxb") + "' | $T from-json - -o '" + F("back.mxb") + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(dir_.Read("back.mxb") == image.bytes() + tail);
+  // And with standard output as the output of from-json.
+  const ShellRun out = Run("$T to-json '" + F("in.mxb") + "' | $T from-json - -o -");
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_TRUE(out.out == image.bytes() + tail);
+}
+
+// Two inputs cannot both be standard input; names and diff say so and read nothing else.
+TEST_F(StdinTest, StandardInputIsReadOnce) {
+  const ShellRun run = Run("$T diff - - < '" + kDemo + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "celltool: -: standard input is read once: only one input can be -\n");
+}
+
+// Inputs that are no cell data file, from a file and from standard input, each with its size
+// and version.
+TEST_F(StdinTest, NotACellDataFileIsToldBySizeAndVersion) {
+  const std::string image = CellFileImage().bytes();
+  const std::string expected = "; a cell data file is 483336 bytes, version 700)\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string told;  // after "not a cell data file ("
+  };
+  const std::vector<Case> cases = {
+      {"Empty", "", "0 bytes"},
+      {"HeaderShort", image.substr(0, 7), "7 bytes"},
+      {"HeaderOnly", image.substr(0, 8), "8 bytes, version 700"},
+      {"Truncated", image.substr(0, 483335), "483335 bytes, version 700"},
+      {"Version", CellFileImage().Version(701).bytes() + "tail", "483340 bytes, version 701"},
+      {"Text", "hello, world", "12 bytes, version 1998597231"},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("in.mxb", c.bytes);
+    const std::string reason = "not a cell data file (" + c.told + expected;
+    for (const std::string& command : {"info", "check", "to-json", "diff"}) {
+      for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + " " + command + (pipe ? " pipe" : ""));
+        const std::string second = command == "diff" ? " '" + kDemo + "'" : "";
+        const ShellRun file = Run("$T " + command + " '" + F("in.mxb") + "'" + second);
+        EXPECT_EQ(file.status, 2);
+        EXPECT_EQ(file.out, "");
+        EXPECT_EQ(file.err, "celltool: " + F("in.mxb") + ": " + reason);
+        const ShellRun in =
+            Run(pipe ? "cat '" + F("in.mxb") + "' | $T " + command + " -" + second
+                     : "$T " + command + " -" + second + " < '" + F("in.mxb") + "'");
+        EXPECT_EQ(in.status, 2);
+        EXPECT_EQ(in.out, "");
+        EXPECT_EQ(in.err, "celltool: -: " + reason);
+      }
+    }
+  }
+}
+
+// A 2 GB file with a wrong version is told from its header and its size, not read whole: its
+// bytes are a hole in the file system, and the answer comes with the reader's memory small.
+TEST_F(StdinTest, AHugeFileWithAWrongVersionIsToldFromItsHeader) {
+  constexpr uintmax_t kSize = uintmax_t{2} << 30;
+  dir_.Write("big.mxb", CellFileImage().Version(1).bytes().substr(0, 8));
+  std::filesystem::resize_file(F("big.mxb"), kSize);
+  const std::string reason =
+      "not a cell data file (2147483648 bytes, version 1; a cell data "
+      "file is 483336 bytes, version 700)\n";
+  for (const std::string& command : {"info", "to-json", "diff"}) {
+    SCOPED_TRACE(command);
+    const std::string second = command == "diff" ? " '" + kDemo + "'" : "";
+    const ShellRun file = Run("$T " + command + " '" + F("big.mxb") + "'" + second);
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.err, "celltool: " + F("big.mxb") + ": " + reason);
+    const ShellRun in = Run("$T " + command + " -" + second + " < '" + F("big.mxb") + "'");
+    EXPECT_EQ(in.status, 2);
+    EXPECT_EQ(in.err, "celltool: -: " + reason);
+  }
+}
+
+}  // namespace
