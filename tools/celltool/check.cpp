@@ -179,6 +179,7 @@ int Check(const Args& args) {
   const std::string& path = args.positional[0];
   auto file = std::make_unique<CellFile>();
   std::string reason;
+  if (!BitmapsFindable(path, args.Get("--images"), reason)) return FailFile(path, reason);
   if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
   std::vector<Problem> problems;
   CheckLayers(file->doc, problems);

@@ -89,14 +89,6 @@ std::string DecodedHeader(const CellNameTable& names) {
 constexpr const char* kUtf8WithOutput =
     "--utf8 shows names for reading; the file needs code page 932, so it goes without -o";
 
-// Why a data file's tables cannot be read: the loader's reason.
-std::string UnreadableData(const std::string& path) {
-  auto probe = std::make_unique<CellFile>();
-  std::string reason;
-  if (LoadCellFile(path, *probe, reason) || reason.empty()) return "cannot be read";
-  return reason;
-}
-
 // The older-layout reader's outcome in celltool's words.
 std::string OldReadFailure(const std::string& path, const OldReadResult& result) {
   const OldFileHeader& header = result.header;
@@ -153,16 +145,22 @@ int Names(const Args& args) {
 
   // The importer's order: the header first, then the data file without its names.
   auto doc = std::make_unique<CellDataFile>();
-  const HeaderFile header = OpenHeaderFile(headerPath);
-  if (!header) return FailFile(headerPath, UnopenableReason(headerPath));
+  std::string reason;
+  InputAsPath headerInput;
+  if (!headerInput.Open(headerPath, reason)) return FailFile(headerPath, reason);
+  const HeaderFile header = OpenHeaderFile(headerInput.path());
+  if (!header) return FailFile(headerPath, UnopenableReason(headerInput.path()));
   const int taken = ScanDefinitions(header.get(), doc->names);
   // The importer asks before it clears every name; a command line is told instead.
   if (taken == 0 && !utf8 && !args.Has("--allow-empty")) {
     FailFile(headerPath, "no CELL_ definitions; nothing written (--allow-empty clears every name)");
     return kExitFound;
   }
-  if (ReadCellDataFile(data, doc->cells, doc->rects, doc->hitSets, nullptr) != 0)
-    return FailFile(data, UnreadableData(data));
+  auto loaded = std::make_unique<CellFile>();
+  if (!LoadCellFile(data, *loaded, reason)) return FailFile(data, reason);
+  doc->cells = loaded->doc.cells;
+  doc->rects = loaded->doc.rects;
+  doc->hitSets = loaded->doc.hitSets;
   if (utf8) {
     std::string text;
     for (int c = 0; c < kTableEntries; ++c) {
@@ -181,9 +179,12 @@ int Convert(const Args& args) {
   const std::string& input = args.positional[0];
   if (!args.Has("-o")) return Fail("convert needs -o OUT.mxb");
   const std::string out = args.Get("-o");
+  std::string reason;
+  InputAsPath in;
+  if (!in.Open(input, reason)) return FailFile(input, reason);
   auto old = std::make_unique<OldData>();
-  const OldReadResult result = ReadOldFile(input, *old);
-  if (result.code != OldReadCode::Loaded) return FailFile(input, OldReadFailure(input, result));
+  const OldReadResult result = ReadOldFile(in.path(), *old);
+  if (result.code != OldReadCode::Loaded) return FailFile(input, OldReadFailure(in.path(), result));
   auto doc = std::make_unique<CellDataFile>();
   ConvertOldData(*old, *doc);
   const int code = SaveCellTables(out, *doc, true);
