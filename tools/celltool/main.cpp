@@ -15,18 +15,28 @@ namespace {
 
 constexpr const char* kVersion = "celltool " CELL_TOOLSET_VERSION;
 
+// One option of a command with its value's placeholder (nullptr for a flag) and a line of
+// meaning for its help.
 struct Option {
   const char* name;
-  bool takesValue;
+  const char* value;
+  const char* meaning;
+  bool TakesValue() const { return value != nullptr; }
 };
 
+// A command as its usage and its help show it: this table is the one place for both.
 struct Command {
   const char* name;
   int (*run)(const Args&);
   int minWords, maxWords;
   std::vector<Option> options;
   const char* usage;
+  const char* summary;  // what it does and what its words are, one or more lines
+  std::vector<const char*> examples;
 };
+
+constexpr const char* kImagesMeaning = "the folder of image1.bmp .. image12.bmp (the data file's)";
+constexpr const char* kMissingMeaning = "exit 0, not 1, when a bitmap is missing";
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
@@ -34,58 +44,119 @@ const std::vector<Command>& Commands() {
        Info,
        1,
        1,
-       {{"--json", false}, {"--images", true}},
-       "info FILE.mxb [--json] [--images DIR]"},
+       {{"--json", nullptr, "the same as a JSON object"}, {"--images", "DIR", kImagesMeaning}},
+       "info FILE.mxb [--json] [--images DIR]",
+       "Counts the file's tables and tells which of the twelve bitmaps are usable.",
+       {"celltool info demo.mxb", "celltool info demo.mxb --json --images art"}},
       {"check",
        Check,
        1,
        1,
-       {{"--json", false}, {"--images", true}},
-       "check FILE.mxb [--json] [--images DIR]"},
-      {"header", Header, 1, 1, {{"-o", true}}, "header FILE.mxb [-o OUT.h]"},
-      {"names", Names, 2, 2, {{"-o", true}}, "names FILE.mxb HEADER.h -o OUT.mxb"},
-      {"convert", Convert, 1, 1, {{"-o", true}}, "convert OLD.dat -o OUT.mxb"},
-      {"to-json", ToJson, 1, 1, {{"-o", true}}, "to-json FILE.mxb [-o OUT.json]"},
-      {"from-json", FromJson, 1, 1, {{"-o", true}}, "from-json FILE.json -o OUT.mxb"},
-      {"diff", Diff, 2, 2, {}, "diff A.mxb B.mxb"},
+       {{"--json", nullptr, "the problems as a list of JSON objects"},
+        {"--images", "DIR", kImagesMeaning}},
+       "check FILE.mxb [--json] [--images DIR]",
+       "Reports the file's problems, one line each; exit 1 when there is any.",
+       {"celltool check demo.mxb", "celltool check demo.mxb --json"}},
+      {"header",
+       Header,
+       1,
+       1,
+       {{"-o", "OUT.h", "the header file; - or none for standard output"}},
+       "header FILE.mxb [-o OUT.h]",
+       "Writes the header of CELL_ names that CellEditor's \"Save Header\" writes.",
+       {"celltool header demo.mxb -o cells.h"}},
+      {"names",
+       Names,
+       2,
+       2,
+       {{"-o", "OUT.mxb", "the data file with the header's names; - for standard output"}},
+       "names FILE.mxb HEADER.h -o OUT.mxb",
+       "Takes the cell names from a header's CELL_ defines, as CellNameImporter does.",
+       {"celltool names demo.mxb cells.h -o out.mxb"}},
+      {"convert",
+       Convert,
+       1,
+       1,
+       {{"-o", "OUT.mxb", "the new data file; - for standard output"}},
+       "convert OLD.dat -o OUT.mxb",
+       "Converts an old data file to the current form, as CellDataConverter does.",
+       {"celltool convert old.dat -o new.mxb"}},
+      {"to-json",
+       ToJson,
+       1,
+       1,
+       {{"-o", "OUT.json", "the JSON text; - or none for standard output"}},
+       "to-json FILE.mxb [-o OUT.json]",
+       "Writes the whole data file as JSON text (docs/cell-json.md).",
+       {"celltool to-json demo.mxb -o demo.json",
+        "git config diff.mxb.textconv \"celltool to-json\""}},
+      {"from-json",
+       FromJson,
+       1,
+       1,
+       {{"-o", "OUT.mxb", "the data file; - for standard output"}},
+       "from-json FILE.json -o OUT.mxb",
+       "Makes the data file back from to-json's text, byte for byte.",
+       {"celltool from-json demo.json -o demo.mxb"}},
+      {"diff",
+       Diff,
+       2,
+       2,
+       {},
+       "diff A.mxb B.mxb",
+       "Lists the differences of two data files by entry; exit 1 when there is any.",
+       {"celltool diff a.mxb b.mxb"}},
       {"render",
        Render,
        2,
        2,
-       {{"-o", true},
-        {"--preview", false},
-        {"--zoom", true},
-        {"--background", true},
-        {"--mode", true},
-        {"--layer", true},
-        {"--mirror-x", false},
-        {"--mirror-y", false},
-        {"--images", true},
-        {"--allow-missing", false}},
+       {{"-o", "OUT.png", "the picture; - for standard output"},
+        {"--preview", nullptr, "CellEditor's 480 x 360 preview instead of the game view"},
+        {"--zoom", "PERCENT", "preview zoom: 25, 50, 75, 100 (the start), 200, 400"},
+        {"--background", "COLOUR", "preview background: white (the start), black, purple, cyan"},
+        {"--mode", "MODE", "preview mode: move (the start), rect, center, rotate, scalex, scaley"},
+        {"--layer", "N", "preview's current layer, 1..8 (1)"},
+        {"--mirror-x", nullptr, "preview mirrored left to right"},
+        {"--mirror-y", nullptr, "preview mirrored top to bottom"},
+        {"--no-offset", nullptr, "no oFFs chunk in the PNG (for tools that misread it)"},
+        {"--images", "DIR", kImagesMeaning},
+        {"--allow-missing", nullptr, kMissingMeaning}},
        "render FILE.mxb CELL -o OUT.png [--preview] [--zoom 25|50|75|100|200|400]\n"
        "         [--background white|black|purple|cyan] [--mode move|rect|center|rotate|scalex|"
        "scaley]\n"
-       "         [--layer 1..8] [--mirror-x] [--mirror-y] [--images DIR] [--allow-missing]"},
+       "         [--layer 1..8] [--mirror-x] [--mirror-y] [--no-offset] [--images DIR]\n"
+       "         [--allow-missing]",
+       "Draws the linked run that CELL belongs to as the game shows it, cut to its pixels, and\n"
+       "prints the cell origin's place in the picture as X Y. CELL is a number 0..1023 or a\n"
+       "cell's name, with or without CELL_.",
+       {"celltool render demo.mxb 9 -o beam.png",
+        "celltool render demo.mxb CELL_walk_1 -o walk.png",
+        "celltool render demo.mxb 9 --preview --zoom 200 --mode rect -o p.png"}},
       {"sheet",
        Sheet,
        1,
        1,
-       {{"-o", true},
-        {"--json", true},
-        {"--cells", true},
-        {"--padding", true},
-        {"--border", true},
-        {"--extrude", true},
-        {"--max-size", true},
-        {"--power-of-two", false},
-        {"--format", true},
-        {"--animations", true},
-        {"--images", true},
-        {"--allow-missing", false}},
+       {{"-o", "SHEET.png", "the sheet; SHEET-0.png, ... when it needs more pages; - for one page"},
+        {"--json", "SHEET.json", "the sheet's description; - for standard output"},
+        {"--cells", "FIRST-LAST", "only runs with a cell in the range, or N; numbers or names"},
+        {"--padding", "N", "pixels between frames, 0..64 (1)"},
+        {"--border", "N", "pixels around each page, 0..64 (1)"},
+        {"--extrude", "N", "edge pixels repeated outward, 0..64 (0)"},
+        {"--max-size", "N", "the largest page edge, a power of two 64..32768 (4096)"},
+        {"--power-of-two", nullptr, "page edges that are powers of two"},
+        {"--format", "FORM", "hash (PixiJS, Phaser; the default), aseprite or multiatlas"},
+        {"--animations", "HOW", "names: animations from the names' numeric suffix (default); none"},
+        {"--images", "DIR", kImagesMeaning},
+        {"--allow-missing", nullptr, kMissingMeaning}},
        "sheet FILE.mxb -o SHEET.png [--json SHEET.json] [--cells FIRST-LAST] [--padding N]\n"
        "         [--border N] [--extrude N] [--max-size N] [--power-of-two]\n"
        "         [--format hash|aseprite|multiatlas] [--animations names|none] [--images DIR]\n"
-       "         [--allow-missing]"},
+       "         [--allow-missing]",
+       "Draws every linked run as render draws it, packs them onto pages and describes them in\n"
+       "the JSON that game frameworks read (docs/sheet-json.md).",
+       {"celltool sheet demo.mxb -o sheet.png --json sheet.json",
+        "celltool sheet demo.mxb -o walk.png --json walk.json --cells walk_0-walk_3",
+        "celltool sheet demo.mxb -o s.png --json s.json --format aseprite --max-size 1024"}},
   };
   return commands;
 }
@@ -98,6 +169,7 @@ void PrintHelp(std::FILE* out) {
       out);
   for (const Command& command : Commands()) std::fprintf(out, "  celltool %s\n", command.usage);
   std::fputs(
+      "  celltool help COMMAND | COMMAND --help\n"
       "  celltool --help | --version\n"
       "\n"
       "-o - (or no -o where it is optional) writes to standard output. Bitmaps are\n"
@@ -106,6 +178,54 @@ void PrintHelp(std::FILE* out) {
       "sheet drew without a missing bitmap (0 with --allow-missing); 2 bad usage or an input\n"
       "that cannot be read.\n",
       out);
+}
+
+// One command's usage, its options with their meaning, and examples, on standard output.
+void PrintCommandHelp(const Command& command) {
+  std::printf("usage: celltool %s\n\n%s\n", command.usage, command.summary);
+  if (!command.options.empty()) std::printf("\noptions:\n");
+  for (const Option& option : command.options) {
+    std::string left = option.name;
+    if (option.TakesValue()) left += std::string(" ") + option.value;
+    std::printf("  %-22s %s\n", left.c_str(), option.meaning);
+  }
+  std::printf("\nexamples:\n");
+  for (const char* example : command.examples) std::printf("  %s\n", example);
+}
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& command : Commands()) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+// celltool help [COMMAND].
+int Help(const std::vector<std::string>& words) {
+  if (words.size() == 2 || (words.size() == 3 && (words[2] == "--help" || words[2] == "-h"))) {
+    PrintHelp(stdout);
+    return kExitOk;
+  }
+  if (words.size() > 3) return Fail("help takes one command's name\nusage: celltool help COMMAND");
+  const Command* command = FindCommand(words[2]);
+  if (command == nullptr) {
+    std::string names;
+    for (const Command& c : Commands()) names += (names.empty() ? "" : ", ") + std::string(c.name);
+    return Fail("no command " + words[2] + "; commands: " + names);
+  }
+  PrintCommandHelp(*command);
+  return kExitOk;
+}
+
+// Whether --help stands among the command's words as an option, not as another option's value.
+bool AsksForHelp(const Command& command, const std::vector<std::string>& words) {
+  for (size_t i = 2; i < words.size(); ++i) {
+    if (words[i] == "--help" || words[i] == "-h") return true;
+    for (const Option& option : command.options) {
+      if (words[i] == option.name && option.TakesValue()) ++i;
+    }
+  }
+  return false;
 }
 
 int UsageError(const Command& command, const std::string& what) {
@@ -125,7 +245,7 @@ int ParseArgs(const Command& command, const std::vector<std::string>& words, Arg
       if (option == nullptr) return UsageError(command, "unknown option " + word);
       if (args.Has(word)) return UsageError(command, "option " + word + " given twice");
       std::string value;
-      if (option->takesValue) {
+      if (option->TakesValue()) {
         if (i + 1 >= count) return UsageError(command, "option " + word + " needs a value");
         value = words[++i];
       }
@@ -157,13 +277,17 @@ int Main(const std::vector<std::string>& words) {
     std::printf("%s\n", kVersion);
     return kExitOk;
   }
-  for (const Command& command : Commands()) {
-    if (first != command.name) continue;
+  if (first == "help") return Help(words);
+  if (const Command* command = FindCommand(first)) {
+    if (AsksForHelp(*command, words)) {
+      PrintCommandHelp(*command);
+      return kExitOk;
+    }
     Args args;
-    if (ParseArgs(command, words, args) != kExitOk) return kExitFailed;
+    if (ParseArgs(*command, words, args) != kExitOk) return kExitFailed;
     // The libraries' diagnostics are collected, never shown on their own.
     DebugCapture capture;
-    return command.run(args);
+    return command->run(args);
   }
   return Fail("unknown command " + std::string(first) + " (celltool --help lists them)");
 }

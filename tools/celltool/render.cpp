@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/celltool/cell_names.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/editor_view.h"
 #include "tools/celltool/files.h"
@@ -50,9 +52,6 @@ int WritePicture(const std::string& out, const Picture& picture, const PngOption
 
 int Render(const Args& args) {
   const std::string& path = args.positional[0];
-  int cell = 0;
-  if (!ParseInt(args.positional[1], 0, kTableEntries - 1, cell))
-    return Fail("CELL must be a cell number 0..1023, not " + args.positional[1]);
   if (!args.Has("-o")) return Fail("render needs -o OUT.png");
   const std::string out = args.Get("-o");
   const bool preview = args.Has("--preview");
@@ -63,7 +62,6 @@ int Render(const Args& args) {
     }
   }
   PreviewSettings settings;
-  settings.cell = cell;
   if (!Choice(args, "--zoom", {"25", "50", "75", "100", "200", "400"}, settings.zoomIndex))
     return Fail("--zoom must be 25, 50, 75, 100, 200 or 400");
   if (args.Has("--background")) {
@@ -84,6 +82,11 @@ int Render(const Args& args) {
   auto file = std::make_unique<CellFile>();
   std::string reason;
   if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
+  // CELL may be a name, so it is looked up in the loaded file.
+  int cell = 0;
+  if (!ResolveCell(DecodedCellNames(file->doc.names), args.positional[1], cell, reason))
+    return FailFile(path, reason);
+  settings.cell = cell;
   const std::string folder = BitmapFolder(path, args.Get("--images"));
   // The bitmaps the run needs and cannot have: named, and drawn without.
   const int first = RunStart(file->doc.cells, cell);
@@ -106,9 +109,11 @@ int Render(const Args& args) {
     return FailFile(path, "cell " + std::to_string(cell) +
                               " draws nothing without its missing bitmaps; nothing written");
   }
-  const int status = WritePicture(
-      out, frame.picture,
-      {.alpha = true, .offset = std::make_pair(-frame.originX, -frame.originY), .fast = false});
+  // oFFs holds the picture's top-left corner relative to the cell origin.
+  std::optional<std::pair<int, int>> offset;
+  if (!args.Has("--no-offset")) offset = std::make_pair(-frame.originX, -frame.originY);
+  const int status =
+      WritePicture(out, frame.picture, {.alpha = true, .offset = offset, .fast = false});
   if (status != kExitOk) return status;
   if (frame.empty) {
     std::fprintf(stderr,

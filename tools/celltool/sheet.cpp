@@ -11,6 +11,7 @@
 
 #include "celldata/cell_file.h"
 #include "platform/text/cp932.h"
+#include "tools/celltool/cell_names.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/editor_view.h"
 #include "tools/celltool/files.h"
@@ -182,8 +183,6 @@ int Sheet(const Args& args) {
   const std::string jsonOut = args.Get("--json");
   if (args.Has("--json") && IsStandardOutput(out) && IsStandardOutput(jsonOut))
     return Fail("the sheet and its description cannot both go to standard output");
-  if (args.Has("--cells") && !ParseCellRange(args.Get("--cells"), options.first, options.last))
-    return Fail("--cells must be FIRST-LAST (or N) within 0..1023, FIRST not after LAST");
   LayoutOptions& layout = options.layout;
   const struct {
     const char* name;
@@ -221,6 +220,11 @@ int Sheet(const Args& args) {
   auto file = std::make_unique<CellFile>();
   std::string reason;
   if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
+  // The range may name cells, so it is looked up in the loaded file.
+  if (args.Has("--cells") &&
+      !ResolveCellRange(DecodedCellNames(file->doc.names), args.Get("--cells"), options.first,
+                        options.last, reason))
+    return FailFile(path, "--cells " + args.Get("--cells") + ": " + reason);
   SheetResult result;
   const bool built =
       BuildSheet(file->doc, BitmapFolder(path, args.Get("--images")), options, result, reason);

@@ -537,4 +537,118 @@ TEST_F(CelltoolTest, NamesRefusesAHeaderWithoutDefinitions) {
   EXPECT_FALSE(std::filesystem::exists(F("out.mxb")));
 }
 
+// Each command's help, from celltool help COMMAND and from COMMAND --help without its words.
+TEST_F(CelltoolTest, HelpForEachCommand) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"info", "--json", "--images"},
+      {"check", "--json"},
+      {"header", "-o"},
+      {"names", "-o"},
+      {"convert", "-o"},
+      {"to-json", "-o"},
+      {"from-json", "-o"},
+      {"diff"},
+      {"render", "--preview", "--zoom", "--no-offset", "--allow-missing"},
+      {"sheet", "--cells", "--format", "--max-size", "--allow-missing"}};
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0]);
+    const ToolRun help = RunTool({"help", command[0]});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: celltool " + command[0] + " ", 0), 0u) << help.out;
+    for (size_t i = 1; i < command.size(); ++i)
+      EXPECT_NE(help.out.find("\n  " + command[i] + " "), std::string::npos) << command[i];
+    EXPECT_NE(help.out.find("\nexamples:\n  celltool " + command[0] + " "), std::string::npos);
+    const ToolRun asked = RunTool({command[0], "--help"});
+    EXPECT_EQ(asked.status, 0);
+    EXPECT_EQ(asked.out, help.out);
+  }
+  // --help among the other words, but not as another option's value.
+  EXPECT_EQ(RunTool({"render", F("none.mxb"), "--help", "-o"}).status, 0);
+  const ToolRun value = RunTool({"sheet", F("none.mxb"), "-o", "--help"});
+  EXPECT_EQ(value.status, 2);
+  EXPECT_EQ(value.out, "");
+  const ToolRun general = RunTool({"help"});
+  EXPECT_EQ(general.status, 0);
+  EXPECT_NE(general.out.find("celltool sheet FILE.mxb"), std::string::npos);
+  const ToolRun unknown = RunTool({"help", "nosuch"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err,
+            "celltool: no command nosuch; commands: info, check, header, names, convert, to-json, "
+            "from-json, diff, render, sheet\n");
+}
+
+// render's CELL and sheet's --cells by name, with or without CELL_, and the reasons a name
+// picks no cell.
+TEST_F(CelltoolTest, CellsPickedByName) {
+  CellFileImage image = Sound();
+  image.Layer(4, 0, {.rect = 1, .x = -8, .y = -8}).Name(4, "walk_1");
+  image.Layer(5, 0, {.rect = 1, .x = -8, .y = -8}).Name(5, "walk_2");
+  image.Name(6, "twin").Name(9, "twin");
+  dir_.Write("in.mxb", image.bytes());
+  const std::string in = F("in.mxb");
+  struct Case {
+    std::vector<std::string> args;  // after the data file
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"render", "walk_2"}, 0, ""},
+      {{"render", "CELL_walk_2"}, 0, ""},
+      {{"render", "walk_9"}, 2, in + ": no cell named walk_9; nearest: walk_1, walk_2"},
+      {{"render", "twin"}, 2, in + ": twin names cells 6, 9; use a number"},
+      {{"render", "1024"}, 2, in + ": cell 1024 is outside 0..1023"},
+      {{"sheet", "--cells", "walk_1-walk_2"}, 0, ""},
+      {{"sheet", "--cells", "0-CELL_walk_1"}, 0, ""},
+      {{"sheet", "--cells", "walk_1-walk_9"},
+       2,
+       in + ": --cells walk_1-walk_9: no cell named walk_9; nearest: walk_1, walk_2"},
+      {{"sheet", "--cells", "walk_2-walk_1"},
+       2,
+       in + ": --cells walk_2-walk_1: the range walk_2-walk_1 runs backwards: cell 5 comes "
+            "after cell 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    std::vector<std::string> args = {c.args[0], in};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    args.insert(args.end(), {"-o", F("out.png")});
+    if (c.args[0] == "sheet") args.insert(args.end(), {"--json", F("out.json")});
+    std::filesystem::remove(F("out.png"));
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err, c.err.empty() ? "" : "celltool: " + c.err + "\n");
+    EXPECT_EQ(std::filesystem::exists(F("out.png")), c.status == 0);
+  }
+  // Only the named range's frames.
+  ASSERT_EQ(RunTool({"sheet", in, "-o", F("s.png"), "--json", F("s.json"), "--cells",
+                     "walk_1-walk_2", "--animations", "none"})
+                .status,
+            0);
+  const std::string json = dir_.Read("s.json");
+  EXPECT_NE(json.find("\"walk_1\": {\"frame\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"walk_2\": {\"frame\""), std::string::npos);
+  EXPECT_EQ(json.find("\"stand\""), std::string::npos);
+}
+
+// The oFFs chunk, there by default and left out with --no-offset; the picture is the same.
+TEST_F(CelltoolTest, RenderWithoutTheOffsetChunk) {
+  dir_.Write("in.mxb", Sound().bytes());
+  const ToolRun with = RunTool({"render", F("in.mxb"), "0", "-o", F("with.png")});
+  const ToolRun without =
+      RunTool({"render", F("in.mxb"), "0", "--no-offset", "-o", F("without.png")});
+  ASSERT_EQ(with.status, 0) << with.err;
+  ASSERT_EQ(without.status, 0) << without.err;
+  EXPECT_EQ(without.out, with.out);  // the origin is still printed
+  const std::string offs = std::string("oFFs") + WordBytes(0xF9FFFFFFu) + WordBytes(0xF8FFFFFFu);
+  EXPECT_NE(dir_.Read("with.png").find(offs + '\0'), std::string::npos);
+  EXPECT_EQ(dir_.Read("without.png").find("oFFs"), std::string::npos);
+  const PngPicture a = ReadPng(F("with.png")), b = ReadPng(F("without.png"));
+  ASSERT_TRUE(a.ok && b.ok);
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_EQ(a.rgb, b.rgb);
+}
+
 }  // namespace
