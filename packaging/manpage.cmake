@@ -1,25 +1,68 @@
 # Makes one manual page from a program's --help and --version with help2man, gzipped:
-#   cmake -DPROGRAM=path -DHELP2MAN=path -DGZIP=path -DOUTPUT=NAME.1.gz -P manpage.cmake
-# The name line's description is the summary paragraph that follows the usage line.
-execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} --help failed: ${status}")
-endif()
-string(REGEX MATCH "\n\n([^\n]+(\n[^\n]+)*)\n\n" summary "${help}")
-string(STRIP "${CMAKE_MATCH_1}" summary)
-string(REPLACE "\n" " " summary "${summary}")
-string(REGEX REPLACE "\\.$" "" summary "${summary}")
-string(SUBSTRING "${summary}" 0 1 first)
-string(SUBSTRING "${summary}" 1 -1 rest)
-string(TOLOWER "${first}" first)
+#   cmake -DPROGRAM=path -DHELP2MAN=path -DGZIP=path -DOUTPUT=NAME.1.gz -DPROGRAMS=A,B,..
+#         -DDOCDIR=path [-DNAME=description] [-DINCLUDE=file.h2m] -P manpage.cmake
+# The name line's description is NAME, or else the summary paragraph that follows the usage
+# line. INCLUDE holds sections of the page's own (help2man --include); SEE ALSO names the
+# other PROGRAMS and the documentation installed in DOCDIR.
 string(REGEX REPLACE "\\.gz$" "" page "${OUTPUT}")
+get_filename_component(self "${page}" NAME)
+string(REGEX REPLACE "\\.1$" "" self "${self}")
+
+if(NAME)
+  set(description "${NAME}")
+else()
+  execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} --help failed: ${status}")
+  endif()
+  string(REGEX MATCH "\n\n([^\n]+(\n[^\n]+)*)\n\n" summary "${help}")
+  string(STRIP "${CMAKE_MATCH_1}" summary)
+  string(REPLACE "\n" " " summary "${summary}")
+  string(REGEX REPLACE "\\.$" "" summary "${summary}")
+  string(SUBSTRING "${summary}" 0 1 first)
+  string(SUBSTRING "${summary}" 1 -1 rest)
+  string(TOLOWER "${first}" first)
+  set(description "${first}${rest}")
+endif()
+
+# The page's SEE ALSO, after the sections of INCLUDE.
+set(see_also "")
+string(REPLACE "," ";" programs "${PROGRAMS}")
+list(REMOVE_ITEM programs "${self}")
+list(LENGTH programs count)
+set(index 0)
+foreach(other IN LISTS programs)
+  math(EXPR index "${index} + 1")
+  if(index LESS count)
+    string(APPEND see_also ".BR \\%${other} (1),\n")
+  else()
+    string(APPEND see_also ".BR \\%${other} (1).\n")
+  endif()
+endforeach()
+string(APPEND see_also
+  ".PP\n"
+  "The documentation installed in \\fI\\%${DOCDIR}\\fR:\n"
+  ".TP\n\\fIREADME.md\\fR\nthe toolset's overview\n"
+  ".TP\n\\fIscript\\-language.md\\fR\n"
+  "the script language of \\fB\\-\\-ui\\-script\\fR and its transcript\n"
+  ".TP\n\\fIcell\\-json.md\\fR\nthe JSON text of \\fBcelltool to\\-json\\fR\n"
+  ".TP\n\\fIsheet\\-json.md\\fR\nthe sheet description of \\fBcelltool sheet\\fR\n"
+  ".TP\n\\fIexamples/demo\\fR\na demo character to open\n")
+set(include "${page}.h2m")
+set(sections "")
+if(INCLUDE)
+  file(READ "${INCLUDE}" sections)
+endif()
+file(WRITE "${include}" "${sections}\n[SEE ALSO]\n${see_also}")
+
 execute_process(
-  COMMAND "${HELP2MAN}" --no-info --section=1 --name=${first}${rest} --output=${page}
-          "${PROGRAM}"
+  COMMAND "${HELP2MAN}" --no-info --section=1 "--name=${description}" "--include=${include}"
+          --output=${page} "${PROGRAM}"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "help2man failed for ${PROGRAM}: ${status}")
 endif()
+file(REMOVE "${include}")
 execute_process(COMMAND "${GZIP}" -n -9 -f "${page}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "gzip failed for ${page}: ${status}")

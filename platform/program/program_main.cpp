@@ -25,6 +25,15 @@
 namespace ui {
 namespace {
 
+// Where --help sends the reader for the script language: the installed copy where the build
+// knows the install layout, the sources otherwise.
+#ifdef CELL_SCRIPT_LANGUAGE_DOC
+constexpr const char* kScriptLanguageDoc = CELL_SCRIPT_LANGUAGE_DOC;
+#else
+constexpr const char* kScriptLanguageDoc =
+    "platform/script/README.md of the cell toolset's sources";
+#endif
+
 // The program's file name without its folder, and without ".exe" where the system adds it.
 std::string ProgramName(const std::vector<std::string>& words) {
   if (words.empty() || words[0].empty()) return "program";
@@ -96,9 +105,9 @@ std::string HelpText(const std::string& program, const ProgramInfo& info) {
   text +=
       "  --help               print this help and exit\n"
       "  --version            print the program's name and version and exit\n"
-      "\n"
-      "The script language and the transcript are described in platform/script/README.md\n"
-      "of the cell toolset's sources.\n";
+      "\n";
+  text += Wrapped(std::string("The script language and the transcript are described in ") +
+                  kScriptLanguageDoc + ".");
   return text;
 }
 

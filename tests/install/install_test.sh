@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix, then what a desktop reads from it: the desktop
 # entries, the metadata and the file type through their validators, the icons and programs
-# the entries name, the manual pages, --help and --version of the installed programs, and a
-# cell data file named on the command line, through the script host.
+# the entries name, the manual pages (rendered, and indexed for whatis), the documentation,
+# celltool's shell completion, --help and --version of the installed programs, and a cell
+# data file named on the command line, through the script host.
 #   install_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 source=$2 version=$3
@@ -11,7 +12,7 @@ trap 'rm -rf "$prefix"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-for tool in desktop-file-validate appstreamcli update-mime-database; do
+for tool in desktop-file-validate appstreamcli update-mime-database man mandb whatis groff; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -65,6 +66,65 @@ for program in "${programs[@]}"; do
   "$prefix/bin/$program" --bogus 2>/dev/null && fail "$program accepts --bogus"
   [ $? -eq 2 ] || fail "$program --bogus does not exit with 2"
 done
+
+# Every manual page renders without a warning, celltool's has a section per command, and
+# whatis finds celltool by its name line in an index of the prefix's own.
+for program in "${programs[@]}" celltool; do
+  page=$prefix/share/man/man1/$program.1.gz
+  [ -f "$page" ] || { fail "no manual page for $program"; continue; }
+  warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null) || fail "man -l $page failed"
+  [ -z "$warnings" ] || fail "man -l $page: $warnings"
+  warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff $page failed"
+  [ -z "$warnings" ] || fail "groff $page: $warnings"
+  gzip -dc "$page" | grep -q '^\.SH "SEE ALSO"' || fail "$page has no SEE ALSO"
+  gzip -dc "$page" | grep -qF 'script\-language.md' || fail "$page does not name the script language"
+done
+celltool_page=$(gzip -dc "$prefix/share/man/man1/celltool.1.gz")
+bs='\'
+for command in info check header names convert to-json from-json diff render sheet help; do
+  # Each command's entry opens with its name in bold, as roff writes it (\fBto\-json\fR).
+  entry=$'.TP\n'"${bs}fB${command//-/$bs-}${bs}fR"
+  [[ $celltool_page == *"$entry"* ]] || fail "celltool's page has no $command"
+done
+mandb -u -c -q "$prefix/share/man" >/dev/null 2>&1 || fail "mandb cannot index the prefix's pages"
+summary=$(MANPATH=$prefix/share/man whatis -l celltool 2>&1) || fail "whatis celltool: $summary"
+[[ $summary =~ ^"celltool (1)"\ +"- batch work on cell data files"$ ]] || fail "whatis celltool: $summary"
+
+# The documentation, where --help says the script language is.
+doc=$prefix/share/doc/celltoolset
+for file in README.md script-language.md cell-json.md sheet-json.md examples/demo/demo.mxb \
+    examples/demo/README.md; do
+  [ -f "$doc/$file" ] || fail "no $doc/$file"
+done
+cmp -s "$doc/script-language.md" "$source/platform/script/README.md" ||
+  fail "script-language.md is not the script language"
+configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+"$prefix/bin/CellEditor" --help | tr '\n' ' ' |
+  grep -qF " $configured/share/doc/celltoolset/script-language.md." ||
+  fail "CellEditor --help does not name $configured/share/doc/celltoolset/script-language.md"
+
+# celltool's shell completion, where each shell looks for it, loads.
+bash -n "$prefix/share/bash-completion/completions/celltool" || fail "the bash completion does not parse"
+[ "$(bash -c 'source "$1" && complete -p celltool' _ \
+  "$prefix/share/bash-completion/completions/celltool")" = "complete -F _celltool celltool" ] ||
+  fail "the bash completion does not complete celltool"
+words=$(cd "$source/examples/demo" && bash -c 'source "$1"
+  COMP_WORDS=(celltool names demo.mxb ""); COMP_CWORD=3; _celltool; echo "${COMPREPLY[*]}"' _ \
+  "$prefix/share/bash-completion/completions/celltool")
+[ "$words" = "demo.h" ] || fail "bash completes the header of names as: $words"
+[ -f "$prefix/share/zsh/vendor-completions/_celltool" ] || fail "no zsh completion"
+if command -v zsh >/dev/null; then
+  zsh -n "$prefix/share/zsh/vendor-completions/_celltool" || fail "the zsh completion does not parse"
+fi
+[ -f "$prefix/share/fish/vendor_completions.d/celltool.fish" ] || fail "no fish completion"
+if command -v fish >/dev/null; then
+  fish --no-execute "$prefix/share/fish/vendor_completions.d/celltool.fish" ||
+    fail "the fish completion does not parse"
+  words=$(cd "$source/examples/demo" &&
+    fish -c 'source $argv[1]; complete -C "celltool convert "' \
+    "$prefix/share/fish/vendor_completions.d/celltool.fish")
+  [ "$words" = "demo.dat" ] || fail "fish completes convert's file as: $words"
+fi
 
 # A cell data file named on the command line: shown as after Load, or the load failure.
 demo=$source/examples/demo/demo.mxb

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of the current build tree: CPack makes it (dpkg-shlibdeps computes the
 # libraries it needs), and dpkg-deb shows that it holds everything an install has and
-# depends on Qt, libdeflate and the dialogs' font. scripts/package.sh makes the Release one.
+# depends on Qt, libdeflate and the dialogs' font; the documentation and celltool's shell
+# completion are in it. scripts/package.sh makes the Release one.
 #   package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1 version=$2
@@ -28,8 +29,13 @@ for program in CellEditor RectEditor CellInterpolator CellNameImporter CellDataC
     grep -qxF "$path" <<<"$contents" || fail "no $path in the package"
   done
 done
+doc=./usr/share/doc/celltoolset
 for path in ./usr/share/mime/packages/$id.xml ./usr/share/metainfo/$id.celltoolset.metainfo.xml \
-    ./usr/share/icons/hicolor/scalable/mimetypes/application-x-celltoolset-cell-data.svg; do
+    ./usr/share/icons/hicolor/scalable/mimetypes/application-x-celltoolset-cell-data.svg \
+    ./usr/bin/celltool ./usr/share/man/man1/celltool.1.gz \
+    $doc/README.md $doc/script-language.md $doc/cell-json.md $doc/sheet-json.md \
+    $doc/examples/demo/demo.mxb ./usr/share/bash-completion/completions/celltool \
+    ./usr/share/zsh/vendor-completions/_celltool ./usr/share/fish/vendor_completions.d/celltool.fish; do
   grep -qxF "$path" <<<"$contents" || fail "no $path in the package"
 done
 grep -q "^./usr/lib\|^./usr/include\|^./usr/share/mime/mime.cache" <<<"$contents" &&

@@ -114,7 +114,12 @@ TEST(ProgramMain, HelpAndVersionAnswerInAnyOrderAndRunNothing) {
                                               "]] [--help] [--version]\n"
                                               "\nShows a file.\n\n"));
     EXPECT_THAT(help.out, HasSubstr("  FILE                 a file to show\n"));
-    EXPECT_THAT(help.out, HasSubstr("platform/script/README.md"));
+#ifdef _WIN32
+    EXPECT_THAT(help.out, HasSubstr("platform/script/README.md of the cell toolset's sources"));
+#else
+    // The installed copy, wherever the build installs it (the install test checks the path).
+    EXPECT_THAT(help.out, HasSubstr("/script-language.md."));
+#endif
     EXPECT_EQ(help.err, "");
   }
   const Outcome noFile = Start({"CellNameImporter", "--help"});
