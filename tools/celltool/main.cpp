@@ -61,16 +61,22 @@ const std::vector<Command>& Commands() {
        Header,
        1,
        1,
-       {{"-o", "OUT.h", "the header file; - or none for standard output"}},
-       "header FILE.mxb [-o OUT.h]",
+       {{"-o", "OUT.h", "the header file; - or none for standard output"},
+        {"--utf8", nullptr,
+         "the header with its names decoded to UTF-8, for reading; not with -o"}},
+       "header FILE.mxb [-o OUT.h | --utf8]",
        "Writes the header of CELL_ names that CellEditor's \"Save Header\" writes.",
        {"celltool header demo.mxb -o cells.h"}},
       {"names",
        Names,
        2,
        2,
-       {{"-o", "OUT.mxb", "the data file with the header's names; - for standard output"}},
-       "names FILE.mxb HEADER.h -o OUT.mxb",
+       {{"-o", "OUT.mxb", "the data file with the header's names; - for standard output"},
+        {"--allow-empty", nullptr,
+         "write even when the header has no CELL_ definitions, clearing every name"},
+        {"--utf8", nullptr,
+         "print the names taken, \"cell N: NAME\" in UTF-8, instead of writing; not with -o"}},
+       "names FILE.mxb HEADER.h (-o OUT.mxb [--allow-empty] | --utf8)",
        "Takes the cell names from a header's CELL_ defines, as CellNameImporter does.",
        {"celltool names demo.mxb cells.h -o out.mxb"}},
       {"convert",
@@ -172,8 +178,10 @@ void PrintHelp(std::FILE* out) {
       "  celltool help COMMAND | COMMAND --help\n"
       "  celltool --help | --version\n"
       "\n"
-      "-o - (or no -o where it is optional) writes to standard output. Bitmaps are\n"
-      "image1.bmp .. image12.bmp in the data file's folder, or in the folder --images names.\n"
+      "-o - (or no -o where it is optional) writes to standard output; - as a FILE reads\n"
+      "standard input (once a run; render, sheet and check then need --images DIR). Bitmaps\n"
+      "are image1.bmp .. image12.bmp in the data file's folder, or in the folder --images\n"
+      "names. CELL is a cell number or a cell's name (with or without CELL_).\n"
       "Exit status: 0 success; 1 check found problems, diff found differences, or render or\n"
       "sheet drew without a missing bitmap (0 with --allow-missing); 2 bad usage or an input\n"
       "that cannot be read.\n",

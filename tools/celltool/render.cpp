@@ -81,6 +81,7 @@ int Render(const Args& args) {
 
   auto file = std::make_unique<CellFile>();
   std::string reason;
+  if (!BitmapsFindable(path, args.Get("--images"), reason)) return FailFile(path, reason);
   if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
   // CELL may be a name, so it is looked up in the loaded file.
   int cell = 0;

@@ -79,20 +79,6 @@ bool ParseNumber(const std::string& text, int low, int high, int& value) {
 
 }  // namespace
 
-bool ParseCellRange(std::string_view text, int& first, int& last) {
-  size_t dash = text.find('-');
-  std::string one;  // a single cell N stands for N-N
-  if (dash == std::string_view::npos) {
-    one = std::string(text) + "-" + std::string(text);
-    text = one;
-    dash = text.find('-');
-  }
-  const auto a = std::from_chars(text.data(), text.data() + dash, first);
-  const auto b = std::from_chars(text.data() + dash + 1, text.data() + text.size(), last);
-  return a.ec == std::errc() && a.ptr == text.data() + dash && b.ec == std::errc() &&
-         b.ptr == text.data() + text.size() && first >= 0 && last < kTableEntries && first <= last;
-}
-
 std::string PageName(const std::string& name, int page) {
   const size_t folder = FolderOf(name).size();
   size_t dot = name.rfind('.');
@@ -219,6 +205,7 @@ int Sheet(const Args& args) {
 
   auto file = std::make_unique<CellFile>();
   std::string reason;
+  if (!BitmapsFindable(path, args.Get("--images"), reason)) return FailFile(path, reason);
   if (!LoadCellFile(path, *file, reason)) return FailFile(path, reason);
   // The range may name cells, so it is looked up in the loaded file.
   if (args.Has("--cells") &&

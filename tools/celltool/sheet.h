@@ -36,9 +36,6 @@ struct SheetResult {
   std::vector<MissingBitmap> missing;
 };
 
-// "FIRST-LAST" (or one cell "N") within 0..1023.
-bool ParseCellRange(std::string_view text, int& first, int& last);
-
 // The name of page `page` of many: "dir/sheet.png" gives "dir/sheet-0.png".
 std::string PageName(const std::string& name, int page);
 

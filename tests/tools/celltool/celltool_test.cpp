@@ -651,4 +651,55 @@ TEST_F(CelltoolTest, RenderWithoutTheOffsetChunk) {
   EXPECT_EQ(a.rgb, b.rgb);
 }
 
+// --utf8 shows the names decoded for reading; a file keeps code page 932, so not with -o.
+// --allow-empty writes a header without definitions, every name cleared.
+TEST_F(CelltoolTest, NamesShownAsUtf8AndEmptyHeadersAllowed) {
+  CellFileImage image = Sound();
+  image.Name(3, "\x95\xE0");
+  dir_.Write("in.mxb", image.bytes());
+  dir_.Write("names.h", "#define CELL_\x95\xE0 5\n#define CELL_run 7\n");
+  dir_.Write("empty.h", "\n");
+  const std::string refused =
+      "celltool: --utf8 shows names for reading; the file needs code page 932, so it goes "
+      "without -o\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const std::vector<Case> cases = {
+      {"Header",
+       {"header", F("in.mxb"), "--utf8"},
+       0,
+       "#define CELL_stand 0\n#define CELL_歩 3\n",
+       ""},
+      {"Names", {"names", F("in.mxb"), F("names.h"), "--utf8"}, 0, "cell 5: 歩\ncell 7: run\n", ""},
+      {"NamesOfAnEmptyHeader", {"names", F("in.mxb"), F("empty.h"), "--utf8"}, 0, "", ""},
+      {"HeaderToAFile", {"header", F("in.mxb"), "--utf8", "-o", F("out.file")}, 2, "", refused},
+      {"NamesToAFile",
+       {"names", F("in.mxb"), F("names.h"), "--utf8", "-o", F("out.file")},
+       2,
+       "",
+       refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(std::filesystem::exists(F("out.file")));
+  }
+  // The file without --utf8 keeps the bytes.
+  ASSERT_EQ(RunTool({"header", F("in.mxb"), "-o", F("out.h")}).status, 0);
+  EXPECT_EQ(dir_.Read("out.h"), "#define CELL_stand 0\n#define CELL_\x95\xE0 3\n");
+  const ToolRun allowed =
+      RunTool({"names", F("in.mxb"), F("empty.h"), "--allow-empty", "-o", F("out.mxb")});
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+  const ToolRun header = RunTool({"header", F("out.mxb")});
+  EXPECT_EQ(header.status, 0);
+  EXPECT_EQ(header.out, "");
+}
+
 }  // namespace

@@ -145,6 +145,20 @@ TEST_F(StdinTest, StandardInputIsReadOnce) {
   EXPECT_EQ(run.err, "celltool: -: standard input is read once: only one input can be -\n");
 }
 
+// A data file on standard input has no folder to find the bitmaps in: the commands that draw
+// or check them need --images.
+TEST_F(StdinTest, BitmapsNeedImagesWhenTheDataFileIsStandardInput) {
+  for (const char* command : {"$T render - 0 -o -", "$T sheet - -o -", "$T check -"}) {
+    SCOPED_TRACE(command);
+    const ShellRun run = Run(std::string(command) + " < '" + kDemo + "'");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "celltool: -: the bitmaps are found with --images DIR when the data file is "
+              "standard input\n");
+  }
+}
+
 // Inputs that are no cell data file, from a file and from standard input, each with its size
 // and version.
 TEST_F(StdinTest, NotACellDataFileIsToldBySizeAndVersion) {
@@ -166,10 +180,13 @@ TEST_F(StdinTest, NotACellDataFileIsToldBySizeAndVersion) {
   for (const Case& c : cases) {
     dir_.Write("in.mxb", c.bytes);
     const std::string reason = "not a cell data file (" + c.told + expected;
-    for (const std::string& command : {"info", "check", "to-json", "diff"}) {
+    for (const std::string command : {"info", "check", "to-json", "diff"}) {
       for (const bool pipe : {false, true}) {
         SCOPED_TRACE(std::string(c.name) + " " + command + (pipe ? " pipe" : ""));
-        const std::string second = command == "diff" ? " '" + kDemo + "'" : "";
+        // check of standard input finds the bitmaps only through --images.
+        const std::string second = command == "diff"    ? " '" + kDemo + "'"
+                                   : command == "check" ? " --images '" + kImages + "'"
+                                                        : "";
         const ShellRun file = Run("$T " + command + " '" + F("in.mxb") + "'" + second);
         EXPECT_EQ(file.status, 2);
         EXPECT_EQ(file.out, "");
@@ -194,7 +211,7 @@ TEST_F(StdinTest, AHugeFileWithAWrongVersionIsToldFromItsHeader) {
   const std::string reason =
       "not a cell data file (2147483648 bytes, version 1; a cell data "
       "file is 483336 bytes, version 700)\n";
-  for (const std::string& command : {"info", "to-json", "diff"}) {
+  for (const std::string command : {"info", "to-json", "diff"}) {
     SCOPED_TRACE(command);
     const std::string second = command == "diff" ? " '" + kDemo + "'" : "";
     const ShellRun file = Run("$T " + command + " '" + F("big.mxb") + "'" + second);
