@@ -11,6 +11,7 @@
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/files.h"
 #include "tools/celltool/inspect.h"
+#include "tools/celltool/number_list.h"
 
 namespace celltool {
 namespace {
@@ -58,20 +59,6 @@ void CheckLayers(const CellDataFile& doc, std::vector<Problem>& problems) {
   }
 }
 
-// "rect 2", "rects 4, 7-12".
-std::string RectList(const std::vector<int>& rects) {
-  std::string out = rects.size() == 1 ? "rect " : "rects ";
-  for (size_t i = 0; i < rects.size();) {
-    size_t end = i + 1;
-    while (end < rects.size() && rects[end] == rects[end - 1] + 1) ++end;
-    if (i != 0) out += ", ";
-    out += Number(rects[i]);
-    if (end - i > 1) out += "-" + Number(rects[end - 1]);
-    i = end;
-  }
-  return out;
-}
-
 // Rects on a bitmap the editors cannot use are told once per bitmap, with the rects listed.
 void CheckRects(const CellDataFile& doc, const std::string& folder,
                 std::vector<Problem>& problems) {
@@ -115,7 +102,7 @@ void CheckRects(const CellDataFile& doc, const std::string& folder,
       p.code = "bitmap-missing";
       p.text = "missing";
     }
-    p.text += "; used by " + RectList(rects);
+    p.text += "; used by " + NumberList("rect", "rects", rects);
     p.rects = std::move(rects);
     problems.push_back(std::move(p));
   }

@@ -42,17 +42,4 @@ void ReportMissingBitmaps(const std::vector<MissingBitmap>& missing) {
   }
 }
 
-std::string CellList(const std::vector<int>& cells) {
-  std::string out = cells.size() == 1 ? "cell " : "cells ";
-  for (size_t i = 0; i < cells.size();) {
-    size_t end = i + 1;
-    while (end < cells.size() && cells[end] == cells[end - 1] + 1) ++end;
-    if (i != 0) out += ", ";
-    out += std::to_string(cells[i]);
-    if (end - i > 1) out += "-" + std::to_string(cells[end - 1]);
-    i = end;
-  }
-  return out;
-}
-
 }  // namespace celltool

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "celldata/cell_data.h"
+#include "tools/celltool/number_list.h"
 
 namespace celltool {
 
@@ -22,8 +23,5 @@ std::vector<MissingBitmap> FindMissingBitmaps(const CellDataFile& doc, const std
 
 // One line each on standard error: "celltool: image3.bmp: missing, needed by cells 12-15".
 void ReportMissingBitmaps(const std::vector<MissingBitmap>& missing);
-
-// "cell 4", "cells 12-15, 20".
-std::string CellList(const std::vector<int>& cells);
 
 }  // namespace celltool
