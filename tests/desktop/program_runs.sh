@@ -8,6 +8,18 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The window of process $1 once it shows, or nothing after 30 s. Other tests' windows come and
+# go on the same server; ask again until ours shows.
+window_of() {
+  local window
+  for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  echo "$window"
+}
+
 # A script's run: the exit status must be the program's own (0), not a signal's.
 scripted() {
   local name=$1 program=$2 script=$3 output status

@@ -23,13 +23,7 @@ by_keyboard() {
   name=$(basename "$program")
   "$build/$program" 2>/dev/null &
   pid=$!
-  window=
-  # Other tests' windows come and go on the same server; ask again until ours shows.
-  for _ in $(seq 150); do
-    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.2
-  done
+  window=$(window_of "$pid")
   if [ -z "$window" ]; then
     fail "$name: no window shown"
     kill "$pid" 2>/dev/null

@@ -82,6 +82,13 @@ bool EditorView::Open(const CellDataFile& doc, const std::string& folder, int wi
   return true;
 }
 
+std::array<bool, 12> EditorView::LoadedBitmaps() const {
+  std::array<bool, 12> loaded{};
+  for (size_t i = 0; open_ && i < loaded.size(); ++i)
+    loaded[i] = celleditor::bitmapTextures[i] != nullptr;
+  return loaded;
+}
+
 namespace {
 
 Picture Copy(const gfx3d::PixelView& view) {

@@ -3,6 +3,7 @@
 // the editor's state); a game frame is the renderer's DrawCell with every layer bright.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ class EditorView {
   // One frame of the linked run from cell `first`, every layer bright, no axes or marks,
   // moved by (x, y) cell pixels, on `clear`. The back buffer stays valid until the next frame.
   gfx3d::PixelView DrawRun(int first, int32_t x, int32_t y, uint32_t clear);
+
+  // Which of the twelve bitmaps the view loaded.
+  std::array<bool, 12> LoadedBitmaps() const;
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -9,7 +9,8 @@
 namespace celltool {
 
 std::vector<MissingBitmap> FindMissingBitmaps(const CellDataFile& doc, const std::string& folder,
-                                              const std::vector<int>& cells) {
+                                              const std::vector<int>& cells,
+                                              const std::array<bool, 12>& loaded) {
   std::array<std::vector<int>, 12> needing;
   for (int c : cells) {
     for (const CellPart& part : doc.cells[c].parts) {
@@ -24,7 +25,7 @@ std::vector<MissingBitmap> FindMissingBitmaps(const CellDataFile& doc, const std
   std::vector<MissingBitmap> missing;
   for (int i = 0; i < 12; ++i) {
     std::vector<int>& list = needing[static_cast<size_t>(i)];
-    if (list.empty()) continue;
+    if (list.empty() || loaded[static_cast<size_t>(i)]) continue;
     const BitmapStatus status = ProbeBitmap(folder, i);
     if (status.usable) continue;
     missing.push_back(

@@ -2,6 +2,7 @@
 // the editor's loader. render and sheet still draw without those layers, and say so.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@ struct MissingBitmap {
 };
 
 // Of the bitmaps the layers of these cells draw from, those the folder cannot give, in the
-// order of their numbers.
+// order of their numbers. loaded: the bitmaps the view has already loaded, which need no
+// second look at their files.
 std::vector<MissingBitmap> FindMissingBitmaps(const CellDataFile& doc, const std::string& folder,
-                                              const std::vector<int>& cells);
+                                              const std::vector<int>& cells,
+                                              const std::array<bool, 12>& loaded);
 
 // One line each on standard error: "celltool: image3.bmp: missing, needed by cells 12-15".
 void ReportMissingBitmaps(const std::vector<MissingBitmap>& missing);

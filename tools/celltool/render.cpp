@@ -93,18 +93,19 @@ int Render(const Args& args) {
   const int first = RunStart(file->doc.cells, cell);
   std::vector<int> runCells;
   for (int c = first; c <= RunEnd(file->doc.cells, first); ++c) runCells.push_back(c);
-  const std::vector<MissingBitmap> missing = FindMissingBitmaps(file->doc, folder, runCells);
+  EditorView view;
+  const bool opened = preview ? view.Open(file->doc, folder, 480, 360)
+                              : view.Open(file->doc, folder, kGameFrameWidth, kGameFrameHeight);
+  if (!opened) return Fail("no renderer could be made");
+  const std::vector<MissingBitmap> missing =
+      FindMissingBitmaps(file->doc, folder, runCells, view.LoadedBitmaps());
   ReportMissingBitmaps(missing);
   const int missingStatus = missing.empty() || args.Has("--allow-missing") ? kExitOk : kExitFound;
-  EditorView view;
   if (preview) {
-    if (!view.Open(file->doc, folder, 480, 360)) return Fail("no renderer could be made");
     const int status = WritePicture(out, view.Preview(settings),
                                     {.alpha = false, .offset = std::nullopt, .fast = false});
     return status != kExitOk ? status : missingStatus;
   }
-  if (!view.Open(file->doc, folder, kGameFrameWidth, kGameFrameHeight))
-    return Fail("no renderer could be made");
   const GameFrame frame = RenderGameRun(view, file->doc, first);
   if (frame.empty && !missing.empty()) {
     return FailFile(path, "cell " + std::to_string(cell) +

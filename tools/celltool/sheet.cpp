@@ -93,12 +93,12 @@ bool BuildSheet(const CellDataFile& doc, const std::string& folder, const SheetO
   for (const SheetFrame& run : runs) {
     for (int c = run.first; c <= run.last; ++c) cells.push_back(c);
   }
-  result.missing = FindMissingBitmaps(doc, folder, cells);
   EditorView view;
   if (!view.Open(doc, folder, kGameFrameWidth, kGameFrameHeight)) {
     error = "no renderer could be made";
     return false;
   }
+  result.missing = FindMissingBitmaps(doc, folder, cells, view.LoadedBitmaps());
   Progress progress(static_cast<int>(runs.size()));
   std::vector<SheetFrame> frames;
   int64_t pixels = 0;

@@ -146,6 +146,19 @@ const StateCase kPreviewStates[] = {
     {gfx3d::RenderState::ZFunc, static_cast<uint32_t>(gfx3d::Compare::LessEqual)},
 };
 
+// The preview's render states and its projection at the given aspect.
+void ExpectPreviewStates(const CDirectDraw& dd, float aspect) {
+  for (const StateCase& s : kPreviewStates) {
+    uint32_t value = 99;
+    EXPECT_TRUE(gfx3d::Succeeded(dd.Device()->GetRenderState(s.state, &value)));
+    EXPECT_EQ(value, s.value) << static_cast<int>(s.state);
+  }
+  gfx3d::Matrix projection;
+  ASSERT_TRUE(
+      gfx3d::Succeeded(dd.Device()->GetTransform(gfx3d::TransformState::Projection, &projection)));
+  EXPECT_EQ(projection, gfx3d::PerspectiveFovRH(1.5707963f, aspect, 0.1f, 100.0f));
+}
+
 TEST(WindowlessRendererTest, IsReadyInThePreviewsStatesAtItsOwnSize) {
   const std::unique_ptr<CDirectDraw> dd = MakeWindowlessRenderer(200, 100);
   ASSERT_NE(dd, nullptr);
@@ -159,15 +172,7 @@ TEST(WindowlessRendererTest, IsReadyInThePreviewsStatesAtItsOwnSize) {
   EXPECT_EQ(dd->TextureFormat(), gfx3d::Format::A1R5G5B5);
   EXPECT_EQ(dd->ClearColor(), 0xFF000000u);
   EXPECT_EQ(dd->PixelScale(), 2.0f / 100.0f);
-  for (const StateCase& s : kPreviewStates) {
-    uint32_t value = 99;
-    EXPECT_TRUE(gfx3d::Succeeded(dd->Device()->GetRenderState(s.state, &value)));
-    EXPECT_EQ(value, s.value) << static_cast<int>(s.state);
-  }
-  gfx3d::Matrix projection;
-  ASSERT_TRUE(
-      gfx3d::Succeeded(dd->Device()->GetTransform(gfx3d::TransformState::Projection, &projection)));
-  EXPECT_EQ(projection, gfx3d::PerspectiveFovRH(1.5707963f, 2.0f, 0.1f, 100.0f));
+  ExpectPreviewStates(*dd, 2.0f);
 }
 
 std::unique_ptr<CDirectDraw> failed;
@@ -219,15 +224,7 @@ TEST(RendererInitTest, SetsEveryFieldAndRenderState) {
   EXPECT_EQ(dd->World(), gfx3d::Matrix::Identity());
   EXPECT_EQ(dd->ClearColor(), 0xFFF0F0F0u);  // the editor's 白, written over the initial black
   for (const TextureDiv& div : dd->Records()) ASSERT_EQ(div.used, 0u);
-  for (const StateCase& s : kPreviewStates) {
-    uint32_t value = 99;
-    EXPECT_TRUE(gfx3d::Succeeded(dd->Device()->GetRenderState(s.state, &value)));
-    EXPECT_EQ(value, s.value) << static_cast<int>(s.state);
-  }
-  gfx3d::Matrix projection;
-  ASSERT_TRUE(
-      gfx3d::Succeeded(dd->Device()->GetTransform(gfx3d::TransformState::Projection, &projection)));
-  EXPECT_EQ(projection, gfx3d::PerspectiveFovRH(1.5707963f, 480.0f / 360.0f, 0.1f, 100.0f));
+  ExpectPreviewStates(*dd, 480.0f / 360.0f);
 }
 
 }  // namespace

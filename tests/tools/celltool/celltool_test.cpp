@@ -29,6 +29,15 @@ std::string SmallBitmap() {
   return bitmap.Bytes();
 }
 
+// A 4 x 4 bitmap of 24 bits a pixel, which the editors' loader refuses.
+std::string DeepBitmap() {
+  BitmapImage deep;
+  deep.width = deep.height = 4;
+  deep.bitsPerPixel = 24;
+  deep.rows.assign(4, std::vector<uint8_t>(12));
+  return deep.Bytes();
+}
+
 // One sound cell: layer 1 shows rect 1, all of image1.bmp, at (-8, -8).
 CellFileImage Sound() {
   CellFileImage image;
@@ -45,11 +54,7 @@ class CelltoolTest : public testing::Test {
 };
 
 TEST_F(CelltoolTest, CheckNamesEachProblem) {
-  BitmapImage deep;  // 24 bits a pixel: the loader refuses it
-  deep.width = deep.height = 4;
-  deep.bitsPerPixel = 24;
-  deep.rows.assign(4, std::vector<uint8_t>(12));
-  dir_.Write("image3.bmp", deep.Bytes());
+  dir_.Write("image3.bmp", DeepBitmap());
   struct Case {
     const char* name;
     std::function<void(CellFileImage&)> change;
@@ -282,11 +287,7 @@ TEST_F(CelltoolTest, SheetPacksEveryRunAndDescribesIt) {
 // picture is drawn without them (exit 1, or 0 with --allow-missing), or nothing is written
 // when no pixel is left.
 TEST_F(CelltoolTest, MissingBitmapsAreNamedAndChangeTheExitStatus) {
-  BitmapImage deep;  // 24 bits a pixel: the loader refuses it
-  deep.width = deep.height = 4;
-  deep.bitsPerPixel = 24;
-  deep.rows.assign(4, std::vector<uint8_t>(12));
-  dir_.Write("image3.bmp", deep.Bytes());
+  dir_.Write("image3.bmp", DeepBitmap());
   CellFileImage image = Sound();
   image.Rect(2, 1, 0, 0, 8, 8, 0, 0).Rect(3, 2, 0, 0, 4, 4, 0, 0);
   image.Layer(4, 0, {.rect = 2}).Centre(4, 0, 0, 1).Layer(5, 0, {.rect = 2});  // image2 only

@@ -13,3 +13,8 @@ struct ToolRun {
 
 // Standard input is empty; standard output and error go to files, read back after the exit.
 ToolRun RunTool(const std::vector<std::string>& args);
+
+#if !defined(_WIN32)
+// The program at words[0] with the other words as its arguments, in the same way.
+ToolRun RunWords(std::vector<std::string> words);
+#endif

@@ -1,11 +1,7 @@
 // celltool with "-" for its inputs and outputs: files given on standard input (redirected and
 // through a pipe), written to standard output, refused where two inputs would share it, and
 // inputs that are no cell data file told by their size and version without reading them whole.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,39 +11,15 @@
 
 #include "tests/support/file_images.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/celltool/run_celltool.h"
 
 namespace {
 
-struct ShellRun {
-  std::string out, err;
-  int status = -1;
-};
+using ShellRun = ToolRun;
 
-// Runs a shell command line in which $T is celltool; standard output and error are collected.
-ShellRun RunShell(const TempDir& logs, const std::string& command) {
-  const std::string outPath = logs.File("run.out"), errPath = logs.File("run.err");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string script = "T='" CELLTOOL "'; " + command;
-  std::vector<std::string> words = {"/bin/sh", "-c", script};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  ShellRun run;
-  pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = logs.Read("run.out");
-  run.err = logs.Read("run.err");
-  return run;
+// Runs a shell command line in which $T is celltool.
+ShellRun RunShell(const std::string& command) {
+  return RunWords({"/bin/sh", "-c", "T='" CELLTOOL "'; " + command});
 }
 
 const std::string kDemo = CELL_DEMO_DIR "/demo.mxb";
@@ -55,9 +27,9 @@ const std::string kImages = CELL_DEMO_DIR;
 
 class StdinTest : public testing::Test {
  protected:
-  ShellRun Run(const std::string& command) { return RunShell(logs_, command); }
+  ShellRun Run(const std::string& command) { return RunShell(command); }
   std::string F(const std::string& name) const { return dir_.File(name); }
-  TempDir dir_, logs_;
+  TempDir dir_;
 };
 
 // Each command gives the same output from standard input as from the file, whether standard
