@@ -47,4 +47,14 @@ if [ ! -f "$ready" ] || [ "$(cat "$desktop" 2>/dev/null)" != "display=${DISPLAY:
     fi
   ) 9>"$build/wineprefix.lock"
 fi
-exec wine "$@"
+# Now and then, under the load of a parallel run, Wine's own loader dies of a segmentation
+# fault (a Unix signal, status 139) as a program ends, after its work is done; a Windows
+# program's own fault ends it with the exception's code instead. Only that case runs again.
+status=0
+wine "$@" || status=$?
+if [ "$status" -eq 139 ]; then
+  echo "wine-run: Wine itself crashed (SIGSEGV) running $1; running it once more" >&2
+  status=0
+  wine "$@" || status=$?
+fi
+exit "$status"
