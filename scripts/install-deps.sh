@@ -17,6 +17,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n fonts-ipafont-gothic qt6-wayland
   xvfb xauth x11-utils xdotool weston
   help2man desktop-file-utils appstream shared-mime-info dpkg-dev
+  imagemagick python3-pil
   man-db groff-base zsh fish
   libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
 )
