@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "celldata/bitmap8_writer.h"
+
 namespace {
-
-void PutU16(std::string& out, uint32_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void PutU32(std::string& out, uint32_t value) {
-  PutU16(out, value & 0xFFFF);
-  PutU16(out, value >> 16);
-}
 
 // Twice the signed area of (a, b, p): which side of the edge a-b the point p lies on.
 int64_t Edge(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t px, int64_t py) {
@@ -121,35 +113,8 @@ void Sheet::Line(int x0, int y0, int x1, int y1, int radius, uint8_t colour) {
 }
 
 std::string Sheet::EncodeBmp(const Palette& palette) const {
-  const uint32_t stride = (static_cast<uint32_t>(width_) + 3) & ~3u;
-  const uint32_t imageBytes = stride * static_cast<uint32_t>(height_);
-  const uint32_t pixelOffset = 14 + 40 + 256 * 4;
-  std::string out;
-  out.reserve(pixelOffset + imageBytes);
-  out += "BM";
-  PutU32(out, pixelOffset + imageBytes);
-  PutU32(out, 0);  // reserved
-  PutU32(out, pixelOffset);
-  PutU32(out, 40);
-  PutU32(out, static_cast<uint32_t>(width_));
-  PutU32(out, static_cast<uint32_t>(height_));  // positive: bottom row first
-  PutU16(out, 1);                               // planes
-  PutU16(out, 8);                               // bits per pixel
-  PutU32(out, 0);                               // uncompressed
-  PutU32(out, imageBytes);
-  PutU32(out, 2835);  // 72 dots per inch
-  PutU32(out, 2835);
-  PutU32(out, 256);  // colours used
-  PutU32(out, 0);    // all colours important
-  for (const Rgb& c : palette) {
-    out.push_back(static_cast<char>(c.b));
-    out.push_back(static_cast<char>(c.g));
-    out.push_back(static_cast<char>(c.r));
-    out.push_back('\0');
-  }
-  for (int y = height_ - 1; y >= 0; --y) {
-    for (int x = 0; x < width_; ++x) out.push_back(static_cast<char>(At(x, y)));
-    for (uint32_t pad = static_cast<uint32_t>(width_); pad < stride; ++pad) out.push_back('\0');
-  }
-  return out;
+  bitmap8::Palette colours{};
+  for (size_t i = 0; i < palette.size(); ++i)
+    colours[i] = uint32_t{palette[i].r} << 16 | uint32_t{palette[i].g} << 8 | palette[i].b;
+  return bitmap8::EncodeFile(width_, height_, colours, pixels_.data());
 }

@@ -34,8 +34,7 @@ class Sheet {
   // A line of round pen dots of the given radius.
   void Line(int x0, int y0, int x1, int y1, int radius, uint8_t colour);
 
-  // The bitmap file: 14-byte file header, 40-byte info header, 256-entry palette, rows
-  // bottom first, each padded to a multiple of 4 bytes.
+  // The bitmap file in the layout the editors read (bitmap8::EncodeFile).
   std::string EncodeBmp(const Palette& palette) const;
 
  private:

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "celldata/bitmap8.h"
 #include "celldata/input_file.h"
+#include "tools/celltool/editor_bitmap.h"
 #include "tools/celltool/files.h"
+#include "tools/celltool/source_image.h"
 
 namespace celltool {
 namespace {
@@ -44,6 +47,25 @@ std::string SizeProblem(const bitmap8::InfoHeader& info, bitmap8::RowLayout* lay
   return "its size " + Number(info.width) + " x " + Number(info.height) + " is too large";
 }
 
+// A path as a shell takes it, quoted when it holds anything but the plain characters.
+std::string ShellWord(const std::string& path) {
+  for (const char c : path) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       std::string_view("_-./:\\+,=@").find(c) != std::string_view::npos;
+    if (!plain) return "\"" + path + "\"";
+  }
+  return path;
+}
+
+// celltool bitmap from source to the bitmap at target, when it converts source as it is.
+std::string FixCommand(const std::string& source, const std::string& target) {
+  std::string bytes, reason;
+  SourceImage image;
+  if (!ReadInput(source, bytes, reason) || !ReadSourceImage(bytes, image, reason)) return "";
+  if (!ToEditorBitmap(image, BitmapOptions{}).converted) return "";
+  return "celltool bitmap " + ShellWord(source) + " -o " + ShellWord(target);
+}
+
 }  // namespace
 
 std::string BitmapProblem(const std::string& path) {
@@ -69,8 +91,22 @@ std::string BitmapProblem(const std::string& path) {
 }
 
 std::string UnusableReason(const std::string& folder, const BitmapStatus& status) {
-  const std::string problem = BitmapProblem(folder + status.file);
-  return problem.empty() ? "refused by the editors' loader" : problem;
+  const std::string path = folder + status.file;
+  const std::string problem = BitmapProblem(path);
+  const std::string fix = FixCommand(path, path);
+  return (problem.empty() ? "refused by the editors' loader" : problem) +
+         (fix.empty() ? "" : ": " + fix);
+}
+
+std::string MissingReason(const std::string& folder, const BitmapStatus& status) {
+  const std::string stem = status.file.substr(0, status.file.rfind('.'));
+  for (const char* png : {".png", ".PNG"}) {
+    const std::string source = folder + stem + png;
+    if (!PathExists(source)) continue;
+    const std::string fix = FixCommand(source, folder + status.file);
+    if (!fix.empty()) return "missing; " + stem + png + " is there: " + fix;
+  }
+  return "missing";
 }
 
 }  // namespace celltool

@@ -14,7 +14,12 @@ namespace celltool {
 std::string BitmapProblem(const std::string& path);
 
 // The plain reason for a bitmap that ProbeBitmap found unusable: BitmapProblem of its file,
-// or "refused by the editors' loader" when that finds nothing.
+// or "refused by the editors' loader" when that finds nothing; with the celltool bitmap
+// command that makes it usable, when there is one.
 std::string UnusableReason(const std::string& folder, const BitmapStatus& status);
+
+// "missing" for a bitmap that is not there, with the command that makes it from a PNG of the
+// same name (image2.png for image2.bmp) when the folder has one.
+std::string MissingReason(const std::string& folder, const BitmapStatus& status);
 
 }  // namespace celltool

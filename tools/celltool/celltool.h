@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace celltool {
@@ -24,6 +25,9 @@ struct Args {
   std::string Get(const std::string& name, const std::string& fallback = "") const;
 };
 
+// A whole word as an integer in low..high; false when it is not one.
+bool ParseInt(std::string_view text, int low, int high, int& value);
+
 // One line on standard error, "celltool: <text>"; returns kExitFailed.
 int Fail(const std::string& text);
 // The same for a file: "celltool: <path>: <text>".
@@ -39,5 +43,6 @@ int FromJson(const Args& args);
 int Diff(const Args& args);
 int Render(const Args& args);
 int Sheet(const Args& args);
+int Bitmap(const Args& args);
 
 }  // namespace celltool

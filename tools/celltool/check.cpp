@@ -100,7 +100,7 @@ void CheckRects(const CellDataFile& doc, const std::string& folder,
       p.text = "unreadable: " + UnusableReason(folder, bitmap);
     } else {
       p.code = "bitmap-missing";
-      p.text = "missing";
+      p.text = MissingReason(folder, bitmap);
     }
     p.text += "; used by " + NumberList("rect", "rects", rects);
     p.rects = std::move(rects);

@@ -112,7 +112,7 @@ int Info(const Args& args) {
       } else if (b.exists) {
         out += "unusable: " + UnusableReason(folder, b);
       } else {
-        out += "missing";
+        out += MissingReason(folder, b);
       }
       out += "\n";
     }

@@ -163,6 +163,26 @@ const std::vector<Command>& Commands() {
        {"celltool sheet demo.mxb -o sheet.png --json sheet.json",
         "celltool sheet demo.mxb -o walk.png --json walk.json --cells walk_0-walk_3",
         "celltool sheet demo.mxb -o s.png --json s.json --format aseprite --max-size 1024"}},
+      {"bitmap",
+       Bitmap,
+       0,
+       1,
+       {{"-o", "OUT", "the bitmap (.bmp) or the palette PNG (.png); with --set, the folder"},
+        {"--set", "DIR", "image1 .. image12 of a folder (.png or .bmp, any case) at once"},
+        {"--keep-going", nullptr, "with --set, write the files that convert even if some do not"},
+        {"--transparent-index", "N", "the palette index 0..255 that is transparent"},
+        {"--lift-black", nullptr,
+         "pure black that is seen becomes (0, 0, 1): black, and opaque in the editors"}},
+       "bitmap IN -o OUT.bmp|OUT.png [--transparent-index N] [--lift-black]\n"
+       "         bitmap --set DIR -o OUTDIR [--keep-going] [--transparent-index N] [--lift-black]",
+       "Writes a PNG (palette, grey, RGB, RGBA) or BMP (1..32 bits, RLE, any header) as the\n"
+       "bitmap the editors read: 8 bits, uncompressed, index 255 transparent. A palette keeps\n"
+       "its indices, its transparent entry goes to 255; colours get a palette in the order\n"
+       "they appear, and alpha below 128 is transparent; 255 visible colours at most. Pure\n"
+       "black shows transparent in the editors: it is counted (exit 1), or lifted. To .png,\n"
+       "a palette PNG whose transparency is the editors' (docs/preparing-bitmaps.md).",
+       {"celltool bitmap art.png -o image1.bmp", "celltool bitmap image1.bmp -o image1.png",
+        "celltool bitmap --set art -o character --lift-black"}},
   };
   return commands;
 }
@@ -182,9 +202,9 @@ void PrintHelp(std::FILE* out) {
       "standard input (once a run; render, sheet and check then need --images DIR). Bitmaps\n"
       "are image1.bmp .. image12.bmp in the data file's folder, or in the folder --images\n"
       "names. CELL is a cell number or a cell's name (with or without CELL_).\n"
-      "Exit status: 0 success; 1 check found problems, diff found differences, or render or\n"
-      "sheet drew without a missing bitmap (0 with --allow-missing); 2 bad usage or an input\n"
-      "that cannot be read.\n",
+      "Exit status: 0 success; 1 check found problems, diff found differences, render or\n"
+      "sheet drew without a missing bitmap (0 with --allow-missing), or bitmap wrote pure\n"
+      "black that shows transparent; 2 bad usage or an input that cannot be read.\n",
       out);
 }
 

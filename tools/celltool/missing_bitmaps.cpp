@@ -28,10 +28,10 @@ std::vector<MissingBitmap> FindMissingBitmaps(const CellDataFile& doc, const std
     if (list.empty() || loaded[static_cast<size_t>(i)]) continue;
     const BitmapStatus status = ProbeBitmap(folder, i);
     if (status.usable) continue;
-    missing.push_back(
-        {status.file,
-         status.exists ? "unreadable (" + UnusableReason(folder, status) + ")" : "missing",
-         std::move(list)});
+    missing.push_back({status.file,
+                       status.exists ? "unreadable (" + UnusableReason(folder, status) + ")"
+                                     : MissingReason(folder, status),
+                       std::move(list)});
   }
   return missing;
 }

@@ -1,6 +1,5 @@
 // render: one cell as CellEditor's preview shows it (--preview), or its linked run as the
 // game shows it.
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -19,12 +18,6 @@
 
 namespace celltool {
 namespace {
-
-bool ParseInt(std::string_view text, int low, int high, int& value) {
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= low &&
-         value <= high;
-}
 
 // The option's word as its index in choices; false when it is none of them.
 bool Choice(const Args& args, const std::string& option,

@@ -2,7 +2,6 @@
 // pages (sheet_layout) and described in the forms game frameworks read (sheet_json).
 #include "tools/celltool/sheet.h"
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -70,11 +69,6 @@ std::vector<SheetFrame> RunsOf(const CellDataFile& doc, int first, int last) {
     runs.push_back(std::move(frame));
   }
   return runs;
-}
-
-bool ParseNumber(const std::string& text, int low, int high, int& value) {
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size() && value >= low && value <= high;
 }
 
 }  // namespace
@@ -176,11 +170,11 @@ int Sheet(const Args& args) {
   } edges[] = {
       {"--padding", &layout.padding}, {"--border", &layout.border}, {"--extrude", &layout.extrude}};
   for (const auto& edge : edges) {
-    if (args.Has(edge.name) && !ParseNumber(args.Get(edge.name), 0, kMaxEdge, *edge.value))
+    if (args.Has(edge.name) && !ParseInt(args.Get(edge.name), 0, kMaxEdge, *edge.value))
       return Fail(std::string(edge.name) + " must be 0.." + std::to_string(kMaxEdge));
   }
   if (args.Has("--max-size") &&
-      (!ParseNumber(args.Get("--max-size"), kMinPage, kMaxPage, layout.maxSize) ||
+      (!ParseInt(args.Get("--max-size"), kMinPage, kMaxPage, layout.maxSize) ||
        (layout.maxSize & (layout.maxSize - 1)) != 0))
     return Fail("--max-size must be a power of two from " + std::to_string(kMinPage) + " to " +
                 std::to_string(kMaxPage));

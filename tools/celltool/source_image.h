@@ -29,5 +29,7 @@ struct SourceImage {
 // "the file ends inside the pixel rows", "16 bits a pixel are not read; ...").
 bool ReadPngImage(const std::string& bytes, SourceImage& image, std::string& problem);
 bool ReadBmpImage(const std::string& bytes, SourceImage& image, std::string& problem);
+// Either, by the file's first bytes.
+bool ReadSourceImage(const std::string& bytes, SourceImage& image, std::string& problem);
 
 }  // namespace celltool

@@ -1,0 +1,12 @@
+#include "tools/celltool/source_image.h"
+
+namespace celltool {
+
+bool ReadSourceImage(const std::string& bytes, SourceImage& image, std::string& problem) {
+  if (bytes.compare(0, 4, "\x89PNG") == 0) return ReadPngImage(bytes, image, problem);
+  if (bytes.compare(0, 2, "BM") == 0) return ReadBmpImage(bytes, image, problem);
+  problem = "neither a PNG nor a BMP file";
+  return false;
+}
+
+}  // namespace celltool
