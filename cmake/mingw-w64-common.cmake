@@ -5,7 +5,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${CELL_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${CELL_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${CELL_MINGW_TRIPLET}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${CELL_MINGW_TRIPLET})
+# Prefixes given in CMAKE_PREFIX_PATH hold libraries built for the target (libpng from
+# scripts/windows-libpng.sh): as roots too, they are searched as they are, not only under
+# MinGW's own.
+set(CMAKE_FIND_ROOT_PATH /usr/${CELL_MINGW_TRIPLET} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
