@@ -50,8 +50,10 @@ if [ -z "$from" ]; then
   arch=${arch:-x86_64}
   if [ "$arch" = x86_64 ]; then build="$root/build-windows-release"; else build="$root/build-windows-release-$arch"; fi
   # The build's reports go to standard error, so the paths stay the last lines.
+  deps="$root/build-windows-deps/$arch"
+  "$root/scripts/windows-libpng.sh" "$arch" "$deps" >&2
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCELL_BUILD_TESTS=OFF \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" >&2
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" -DCMAKE_PREFIX_PATH="$deps" >&2
   ninja -C "$build" ${JOBS:+-j "$JOBS"} "${programs[@]}" celltool >&2
 else
   [ -d "$from" ] || fail "no build folder $from"

@@ -3,16 +3,18 @@
 # libpng package:
 #   scripts/windows-libpng.sh x86_64|i686 PREFIX
 # installs lib/libpng16.a (and lib/libpng.a) and include/ into PREFIX, against MinGW's zlib
-# (libz-mingw-w64-dev). The source is Debian 12's own libpng release, checked against the
-# SHA-256 below before anything is unpacked; the download is kept in a cache folder outside
-# the build and checked again on every use. Does nothing when PREFIX already holds this
+# (libz-mingw-w64-dev). The source is libpng's release as Debian's archive keeps it, a
+# newer one than Debian 12's, with the fixes for hostile files since; checked against the
+# SHA-256 below (the one Debian's libpng1.6_1.6.58-1.dsc lists) before anything is
+# unpacked; the download is kept in a cache folder outside the build and checked again on
+# every use. Does nothing when PREFIX already holds this
 # version. A configure then finds it with -DCMAKE_PREFIX_PATH=PREFIX.
 set -euo pipefail
 
 # Plain HTTP is enough: the hash, the one Debian's own source package (.dsc) lists for this
 # tarball, is what vouches for it.
-version=1.6.39
-sha256=a00e9d2f2f664186e4202db9299397f851aea71b36a35e74910b8820e380d441
+version=1.6.58
+sha256=a9d4df463d36a6e5f9c29bd6f4967312d17e996c1854f3511f833924eb1993cf
 url=http://deb.debian.org/debian/pool/main/libp/libpng1.6/libpng1.6_$version.orig.tar.gz
 
 case "$#:${1:-}" in
@@ -71,7 +73,7 @@ tar -xzf "$tarball" -C "$work"
 cmake -S "$work/libpng-$version" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$target.cmake" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_TOOLS=OFF -DPNG_EXECUTABLES=OFF \
   -DZLIB_USE_STATIC_LIBS=ON -DSKIP_INSTALL_FILES=ON -DSKIP_INSTALL_PROGRAMS=ON \
   -DSKIP_INSTALL_EXECUTABLES=ON >/dev/null
 ninja -C "$work/build" -j3 install >/dev/null
