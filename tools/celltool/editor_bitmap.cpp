@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstring>
 #include <memory>
 
 namespace celltool {
@@ -24,6 +25,7 @@ struct IndexPlan {
   std::array<uint8_t, 256> to{};
   std::array<bool, 256> visible{};
   std::array<uint64_t, 256> pixels{};  // pixels of each output entry
+  bool backgroundKept = false;         // entry 255 was transparent already: its colour stays
 };
 
 // The output entry for each picture entry: transparent ones to 255 (or, in the editors'
@@ -33,14 +35,13 @@ bool PlanIndices(const SourceImage& image, const BitmapOptions& options,
   const size_t entries = image.palette.size();
   // Indices past a short colour table are black, as the editors' loader reads them.
   auto colour = [&](size_t i) { return i < entries ? image.palette[i] : 0xFF000000u; };
-  bool ownTransparency = options.transparentIndex.has_value();
-  for (size_t i = 0; i < entries; ++i) ownTransparency |= !Opaque(image.palette[i]);
   auto transparent = [&](size_t i) {
     if (!Opaque(colour(i)) || options.transparentIndex == static_cast<int>(i)) return true;
-    // Without any transparency of its own, a black 255 is the editors' background already.
-    return i == kTransparentIndex && !ownTransparency && PureBlack(colour(i));
+    // The editors' own bitmap: 255 is their background, unless another index is named.
+    return i == kTransparentIndex && image.backgroundAt255 && !options.transparentIndex;
   };
-  const bool editorsLayout = !Opaque(colour(kTransparentIndex));
+  const bool editorsLayout = transparent(kTransparentIndex);
+  plan.backgroundKept = editorsLayout;
   for (size_t i = 0; i < 256; ++i) {
     const bool stays = transparent(i) && editorsLayout && PureBlack(colour(i));
     plan.to[i] = transparent(i) && !stays ? kTransparentIndex : static_cast<uint8_t>(i);
@@ -74,29 +75,75 @@ void LiftBlack(EditorBitmap& bitmap, const std::array<bool, 256>& visible) {
     if (visible[i] && bitmap.palette[i] == 0) bitmap.palette[i] = kLiftedBlack;
 }
 
-// Pixels of each index. Four tables take turns, so that a run of one index does not wait on
-// its own count, then add up.
+// Pixels of each index. Drawn art is mostly runs of one index: eight pixels at a time that
+// continue the run only lengthen it; the others are counted in four tables that take turns,
+// so that neighbouring pixels of one index do not wait on each other's count.
 std::array<uint64_t, 256> CountIndices(const std::vector<uint8_t>& indices) {
+  constexpr uint64_t kEach = 0x0101010101010101u;
   std::array<std::array<uint64_t, 256>, 4> part{};
   const uint8_t* in = indices.data();
   const size_t size = indices.size();
+  uint8_t run = size > 0 ? in[0] : 0;
+  uint64_t runLength = 0;
   size_t p = 0;
-  for (; p + 4 <= size; p += 4) {
-    ++part[0][in[p]];
-    ++part[1][in[p + 1]];
-    ++part[2][in[p + 2]];
-    ++part[3][in[p + 3]];
+  for (; p + 8 <= size; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, in + p, 8);
+    if (word == run * kEach) {
+      runLength += 8;
+      continue;
+    }
+    part[0][run] += runLength;
+    for (size_t i = 0; i < 8; i += 4) {
+      ++part[0][in[p + i]];
+      ++part[1][in[p + i + 1]];
+      ++part[2][in[p + i + 2]];
+      ++part[3][in[p + i + 3]];
+    }
+    run = in[p + 7];
+    runLength = 0;
   }
+  part[0][run] += runLength;
   for (; p < size; ++p) ++part[0][in[p]];
   std::array<uint64_t, 256> counts{};
   for (size_t i = 0; i < 256; ++i) counts[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
   return counts;
 }
 
-// out[p] = to[in[p]], through a local copy of the table: the stores cannot touch it.
+// out[p] = table[in[p]]. Most tables move only a few entries (the transparent ones to 255):
+// those are compared for in a loop the compiler makes vector code of; other tables are
+// looked up pixel by pixel, through a local copy that the stores cannot touch.
 void Remap(const uint8_t* in, size_t size, const std::array<uint8_t, 256>& table, uint8_t* out) {
-  const std::array<uint8_t, 256> to = table;
-  for (size_t p = 0; p < size; ++p) out[p] = to[in[p]];
+  constexpr int kFew = 4;
+  std::array<uint8_t, kFew> from{}, to{};
+  int moved = 0;
+  for (int i = 0; i < 256 && moved <= kFew; ++i) {
+    if (table[i] == i) continue;
+    if (moved < kFew) {
+      from[moved] = static_cast<uint8_t>(i);
+      to[moved] = table[i];
+    }
+    ++moved;
+  }
+  if (moved == 0) {
+    if (size > 0) std::memcpy(out, in, size);
+    return;
+  }
+  if (moved <= kFew) {
+    for (int j = moved; j < kFew; ++j) from[j] = from[0], to[j] = to[0];  // repeats change nothing
+    const uint8_t f0 = from[0], f1 = from[1], f2 = from[2], f3 = from[3];
+    const uint8_t t0 = to[0], t1 = to[1], t2 = to[2], t3 = to[3];
+    for (size_t p = 0; p < size; ++p) {
+      const uint8_t v = in[p];
+      uint8_t o = v == f0 ? t0 : v;
+      o = v == f1 ? t1 : o;
+      o = v == f2 ? t2 : o;
+      out[p] = v == f3 ? t3 : o;
+    }
+    return;
+  }
+  const std::array<uint8_t, 256> local = table;
+  for (size_t p = 0; p < size; ++p) out[p] = local[in[p]];
 }
 
 BitmapConversion FromIndexed(const SourceImage& image, const BitmapOptions& options) {
@@ -107,11 +154,13 @@ BitmapConversion FromIndexed(const SourceImage& image, const BitmapOptions& opti
   EditorBitmap& out = result.bitmap;
   for (size_t i = 0; i < kTransparentIndex; ++i)
     out.palette[i] = i < image.palette.size() ? image.palette[i] & kRgb : 0;
-  if (plan.to[kTransparentIndex] != kTransparentIndex) {
-    const uint32_t moved =
-        image.palette.size() > kTransparentIndex ? image.palette[kTransparentIndex] : 0;
-    out.palette[plan.to[kTransparentIndex]] = moved & kRgb;
-  }
+  const uint32_t at255 =
+      image.palette.size() > kTransparentIndex ? image.palette[kTransparentIndex] & kRgb : 0;
+  if (plan.to[kTransparentIndex] != kTransparentIndex)
+    out.palette[plan.to[kTransparentIndex]] = at255;
+  // The editors show 255 transparent whatever it holds; a file already in their layout keeps
+  // its colour there, so that converting it again changes nothing.
+  out.palette[kTransparentIndex] = plan.backgroundKept ? at255 : 0;
   out.indices.resize(image.indices.size());
   Remap(image.indices.data(), image.indices.size(), plan.to, out.indices.data());
   for (size_t i = 0; i < kTransparentIndex; ++i) {
@@ -216,7 +265,6 @@ BitmapConversion ToEditorBitmap(const SourceImage& image, const BitmapOptions& o
   if (!result.problem.empty()) return result;
   result.bitmap.width = image.width;
   result.bitmap.height = image.height;
-  result.bitmap.palette[kTransparentIndex] = 0;
   result.converted = true;
   return result;
 }

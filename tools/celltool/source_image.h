@@ -23,6 +23,9 @@ struct SourceImage {
   std::vector<uint8_t> indices;
   // Not indexed: one 0xAARRGGBB colour a pixel, rows top first.
   std::vector<uint32_t> pixels;
+  // Index 255 is transparent whatever its colour: a BMP the editors read as it is (40-byte
+  // header, 8 bits, uncompressed), which they show so.
+  bool backgroundAt255 = false;
 };
 
 // The file's bytes as a picture. False with the reason in plain words ("not a PNG file",

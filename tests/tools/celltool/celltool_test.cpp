@@ -470,6 +470,7 @@ TEST_F(CelltoolTest, CheckTellsEachUnusableBitmapOnceWithWhy) {
     const char* name;
     std::string bytes;  // image3.bmp
     std::string reason;
+    bool fixable = false;  // celltool bitmap reads it: the command that fixes it follows
   };
   const std::vector<Case> cases = {
       {"TwoBytes", "BM", "the file ends inside its headers"},
@@ -477,7 +478,7 @@ TEST_F(CelltoolTest, CheckTellsEachUnusableBitmapOnceWithWhy) {
       {"CoreHeader", variant([](BitmapImage& b) { b.infoSize = 12; }),
        "its info header is 12 bytes; the editors need 40"},
       {"FourBits", variant([](BitmapImage& b) { b.bitsPerPixel = 4; }),
-       "4 bits a pixel; the editors need 8"},
+       "4 bits a pixel; the editors need 8", true},
       {"Rle", variant([](BitmapImage& b) { b.compression = 1; }),
        "RLE-compressed; the editors need it uncompressed"},
       {"OtherCompression", variant([](BitmapImage& b) { b.compression = 3; }),
@@ -503,7 +504,9 @@ TEST_F(CelltoolTest, CheckTellsEachUnusableBitmapOnceWithWhy) {
     dir_.Write("image3.bmp", c.bytes);
     const ToolRun run = RunTool({"check", F("in.mxb")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, missing + F("in.mxb") + ": image3.bmp: unreadable: " + c.reason +
+    const std::string fix =
+        c.fixable ? ": celltool bitmap " + F("image3.bmp") + " -o " + F("image3.bmp") : "";
+    EXPECT_EQ(run.out, missing + F("in.mxb") + ": image3.bmp: unreadable: " + c.reason + fix +
                            "; used by rects 4, 7-12\n");
   }
   // A folder where the bitmap should be.
