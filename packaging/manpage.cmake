@@ -47,6 +47,8 @@ string(APPEND see_also
   "the script language of \\fB\\-\\-ui\\-script\\fR and its transcript\n"
   ".TP\n\\fIcell\\-json.md\\fR\nthe JSON text of \\fBcelltool to\\-json\\fR\n"
   ".TP\n\\fIsheet\\-json.md\\fR\nthe sheet description of \\fBcelltool sheet\\fR\n"
+  ".TP\n\\fIpreparing\\-bitmaps.md\\fR\n"
+  "the bitmaps the editors read, and \\fBcelltool bitmap\\fR that makes them\n"
   ".TP\n\\fIexamples/demo\\fR\na demo character to open\n")
 set(include "${page}.h2m")
 set(sections "")

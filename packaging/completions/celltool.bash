@@ -1,5 +1,6 @@
 # bash completion of celltool: its commands, each command's options and their values, and the
-# files its words name (.mxb, .dat for convert, .h for the names' header, .json for from-json).
+# files its words name (.mxb, .dat for convert, .h for the names' header, .json for from-json,
+# pictures and folders for bitmap).
 
 # Folders, and the files whose name ends in .EXT (any case).
 _celltool_files() {
@@ -17,7 +18,7 @@ _celltool_dirs() {
 
 _celltool() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="info check header names convert to-json from-json diff render sheet help"
+  local commands="info check header names convert to-json from-json diff render sheet bitmap help"
   COMPREPLY=()
   # compgen -X's pattern above is an extended one.
   local extglob_was
@@ -44,6 +45,10 @@ _celltool() {
       flags="--power-of-two --allow-missing"
       values="-o --json --cells --padding --border --extrude --max-size --format --animations --images"
       ;;
+    bitmap)
+      flags="--keep-going --lift-black"
+      values="-o --set --transparent-index"
+      ;;
     help)
       [ "$COMP_CWORD" -eq 2 ] && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
       eval "$extglob_was"
@@ -58,7 +63,15 @@ _celltool() {
 
   if [[ " $values " == *" $prev "* ]]; then
     case $command:$prev in
-      *:--images) _celltool_dirs ;;
+      *:--images | bitmap:--set) _celltool_dirs ;;
+      bitmap:-o)
+        # With --set, -o names a folder; else the bitmap, or the PNG to view it as.
+        if [[ " ${COMP_WORDS[*]} " == *" --set "* ]]; then
+          _celltool_dirs
+        else
+          _celltool_files "bmp|png"
+        fi
+        ;;
       header:-o) _celltool_files h ;;
       to-json:-o | sheet:--json) _celltool_files json ;;
       render:-o | sheet:-o) _celltool_files png ;;
@@ -93,6 +106,8 @@ _celltool() {
     convert:0) _celltool_files dat ;;
     from-json:0) _celltool_files json ;;
     names:1) _celltool_files h ;;
+    bitmap:0) [[ " ${COMP_WORDS[*]} " == *" --set "* ]] || _celltool_files "png|bmp" ;;
+    bitmap:*) ;;
     diff:[01] | *:0) _celltool_files mxb ;;
   esac
   eval "$extglob_was"

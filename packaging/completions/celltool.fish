@@ -1,6 +1,7 @@
 # fish completion of celltool: its commands, each command's options and their values, and the
-# files its words name (.mxb, .dat for convert, .h for the names' header, .json for from-json).
-set -l commands info check header names convert to-json from-json diff render sheet help
+# files its words name (.mxb, .dat for convert, .h for the names' header, .json for from-json,
+# pictures and folders for bitmap).
+set -l commands info check header names convert to-json from-json diff render sheet bitmap help
 set -l no_command "not __fish_seen_subcommand_from $commands"
 
 # Folders, and the files whose name ends in SUFFIX (any case), for the word being completed.
@@ -28,6 +29,7 @@ complete -c celltool -n $no_command -a from-json -d 'Make the data file back fro
 complete -c celltool -n $no_command -a diff -d 'List the differences of two data files'
 complete -c celltool -n $no_command -a render -d 'Draw the linked run a cell belongs to'
 complete -c celltool -n $no_command -a sheet -d 'Draw every linked run onto sheet pages'
+complete -c celltool -n $no_command -a bitmap -d 'Write the bitmap the editors read from a PNG or BMP'
 complete -c celltool -n $no_command -a help -d "Print a command's help"
 
 # help COMMAND
@@ -71,3 +73,14 @@ complete -c celltool -n '__fish_seen_subcommand_from sheet' -l max-size -x -a '6
 complete -c celltool -n '__fish_seen_subcommand_from sheet' -l power-of-two -d 'Page edges that are powers of two'
 complete -c celltool -n '__fish_seen_subcommand_from sheet' -l format -x -a 'hash aseprite multiatlas' -d "The JSON's form"
 complete -c celltool -n '__fish_seen_subcommand_from sheet' -l animations -x -a 'names none' -d 'Where animations come from'
+
+# bitmap: a picture, or with --set a folder, and -o the bitmap or the folder.
+set -l bitmap_file '__fish_seen_subcommand_from bitmap; and not __fish_contains_opt set'
+set -l bitmap_set '__fish_seen_subcommand_from bitmap; and __fish_contains_opt set'
+complete -c celltool -n $bitmap_file -a '(__celltool_files .png; __celltool_files .bmp)'
+complete -c celltool -n $bitmap_file -s o -x -a '(__celltool_files .bmp; __celltool_files .png)' -d 'The bitmap, or the palette PNG'
+complete -c celltool -n $bitmap_set -s o -x -a '(__fish_complete_directories)' -d 'The folder of the bitmaps'
+complete -c celltool -n '__fish_seen_subcommand_from bitmap' -l set -x -a '(__fish_complete_directories)' -d 'A folder of image1 .. image12'
+complete -c celltool -n $bitmap_set -l keep-going -d 'Write the files that convert even if some do not'
+complete -c celltool -n '__fish_seen_subcommand_from bitmap' -l transparent-index -x -d 'The palette index 0..255 that is transparent'
+complete -c celltool -n '__fish_seen_subcommand_from bitmap' -l lift-black -d 'Pure black that is seen becomes (0, 0, 1)'

@@ -81,7 +81,7 @@ for program in "${programs[@]}" celltool; do
 done
 celltool_page=$(gzip -dc "$prefix/share/man/man1/celltool.1.gz")
 bs='\'
-for command in info check header names convert to-json from-json diff render sheet help; do
+for command in info check header names convert to-json from-json diff render sheet bitmap help; do
   # Each command's entry opens with its name in bold, as roff writes it (\fBto\-json\fR).
   entry=$'.TP\n'"${bs}fB${command//-/$bs-}${bs}fR"
   [[ $celltool_page == *"$entry"* ]] || fail "celltool's page has no $command"
@@ -92,8 +92,8 @@ summary=$(MANPATH=$prefix/share/man whatis -l celltool 2>&1) || fail "whatis cel
 
 # The documentation, where --help says the script language is.
 doc=$prefix/share/doc/celltoolset
-for file in README.md script-language.md cell-json.md sheet-json.md examples/demo/demo.mxb \
-    examples/demo/README.md; do
+for file in README.md script-language.md cell-json.md sheet-json.md preparing-bitmaps.md \
+    examples/demo/demo.mxb examples/demo/README.md; do
   [ -f "$doc/$file" ] || fail "no $doc/$file"
 done
 cmp -s "$doc/script-language.md" "$source/platform/script/README.md" ||
@@ -112,6 +112,11 @@ words=$(cd "$source/examples/demo" && bash -c 'source "$1"
   COMP_WORDS=(celltool names demo.mxb ""); COMP_CWORD=3; _celltool; echo "${COMPREPLY[*]}"' _ \
   "$prefix/share/bash-completion/completions/celltool")
 [ "$words" = "demo.h" ] || fail "bash completes the header of names as: $words"
+words=$(cd "$source/examples/demo" && bash -c 'source "$1"
+  COMP_WORDS=(celltool bitmap ""); COMP_CWORD=2; _celltool; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(celltool bitmap --set . --l); COMP_CWORD=4; _celltool; echo "${COMPREPLY[*]}"' _ \
+  "$prefix/share/bash-completion/completions/celltool")
+[ "$words" = $'image1.bmp image2.bmp\n--lift-black' ] || fail "bash completes bitmap as: $words"
 [ -f "$prefix/share/zsh/vendor-completions/_celltool" ] || fail "no zsh completion"
 if command -v zsh >/dev/null; then
   zsh -n "$prefix/share/zsh/vendor-completions/_celltool" || fail "the zsh completion does not parse"
@@ -124,6 +129,11 @@ if command -v fish >/dev/null; then
     fish -c 'source $argv[1]; complete -C "celltool convert "' \
     "$prefix/share/fish/vendor_completions.d/celltool.fish")
   [ "$words" = "demo.dat" ] || fail "fish completes convert's file as: $words"
+  words=$(cd "$source/examples/demo" &&
+    fish -c 'source $argv[1]; complete -C "celltool bitmap "; complete -C "celltool bitmap --set . --k"' \
+    "$prefix/share/fish/vendor_completions.d/celltool.fish")
+  [ "$words" = $'image1.bmp\nimage2.bmp\n--keep-going\tWrite the files that convert even if some do not' ] ||
+    fail "fish completes bitmap as: $words"
 fi
 
 # A cell data file named on the command line: shown as after Load, or the load failure.

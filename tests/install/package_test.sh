@@ -34,6 +34,7 @@ for path in ./usr/share/mime/packages/$id.xml ./usr/share/metainfo/$id.celltools
     ./usr/share/icons/hicolor/scalable/mimetypes/application-x-celltoolset-cell-data.svg \
     ./usr/bin/celltool ./usr/share/man/man1/celltool.1.gz \
     $doc/README.md $doc/script-language.md $doc/cell-json.md $doc/sheet-json.md \
+    $doc/preparing-bitmaps.md \
     $doc/examples/demo/demo.mxb ./usr/share/bash-completion/completions/celltool \
     ./usr/share/zsh/vendor-completions/_celltool ./usr/share/fish/vendor_completions.d/celltool.fish; do
   grep -qxF "$path" <<<"$contents" || fail "no $path in the package"
