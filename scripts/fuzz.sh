@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh regress    every target over its seed corpus and its reproducers, once
 #   scripts/fuzz.sh seeds      lays the seed corpora and reproducers out anew in the tree
 #   scripts/fuzz.sh build      builds the targets only
-# Targets: cell_file old_layout cell_header cell_bitmap rect_bitmap preview.
+# Targets: cell_file old_layout cell_header cell_bitmap rect_bitmap preview source_image.
 # A long run keeps what it finds in build-fuzz/corpus/TARGET (seeded from the tree's corpus)
 # and a failing input in build-fuzz/artifacts/TARGET/; the tree's corpus stays small. It uses
 # the target's dictionary of tests/fuzz/*.dict. To go on past a crash (a known fault not yet
@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree="$root/build-fuzz"
 fuzz="$root/tests/fuzz"
-targets=(cell_file old_layout cell_header cell_bitmap rect_bitmap preview)
+targets=(cell_file old_layout cell_header cell_bitmap rect_bitmap preview source_image)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
@@ -35,6 +35,9 @@ build() {
 options() {
   case $1 in
     cell_bitmap | rect_bitmap) echo "-malloc_limit_mb=8" ;;
+    # A picture may be as large as its compressed pixels can fill: 64 MiB is 1024 x 1024
+    # colours many times over, and no seed comes near.
+    source_image) echo "-malloc_limit_mb=64" ;;
     *) echo "" ;;
   esac
 }

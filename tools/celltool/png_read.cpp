@@ -64,6 +64,7 @@ struct Header {
   uint32_t width, height;
   bool indexed;
   int passes;
+  uint64_t fileRowBytes;  // a row as the file stores it, before the transformations
   png_color palette[256];
   int paletteSize;
   png_byte alphas[256];
@@ -88,6 +89,7 @@ bool ReadHeader(const PngReader& reader, Header& header) {
   // A hostile header stops here, before libpng makes its row buffers.
   if (!SizeFits(header.width, header.height)) return true;
   header.indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  header.fileRowBytes = png_get_rowbytes(png, info);
   header.paletteSize = 0;
   header.alphaCount = 0;
   if (header.indexed) {
@@ -128,6 +130,25 @@ bool ReadRows(const PngReader& reader, const Header& header, unsigned char* rows
   return true;
 }
 
+// The bytes of the file's IDAT chunks, by their lengths (libpng checks the rest).
+uint64_t CompressedPixelBytes(const std::string& bytes) {
+  uint64_t total = 0;
+  for (uint64_t at = 8; at + 12 <= bytes.size();) {
+    uint64_t length = 0;
+    for (size_t i = 0; i < 4; ++i) length = length << 8 | static_cast<unsigned char>(bytes[at + i]);
+    if (bytes.compare(at + 4, 4, "IDAT") == 0) total += length;
+    at += 12 + length;
+  }
+  return total;
+}
+
+// Whether the IDAT data can hold the rows at all: deflate makes at most 1032 bytes of every
+// byte it reads, so a short file is refused before its picture is allocated.
+bool PixelDataCanFill(const std::string& bytes, const Header& header) {
+  const uint64_t filtered = (header.fileRowBytes + 1) * header.height;
+  return CompressedPixelBytes(bytes) * 1032 + 1024 >= filtered;
+}
+
 bool IsPng(const std::string& bytes) {
   return bytes.size() >= 8 &&
          png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
@@ -154,6 +175,10 @@ bool ReadPngImage(const std::string& bytes, SourceImage& image, std::string& pro
   if (!SizeFits(header.width, header.height)) {
     problem = "its size " + std::to_string(header.width) + " x " + std::to_string(header.height) +
               " is larger than celltool reads (32768 a side, 2^28 pixels)";
+    return false;
+  }
+  if (!PixelDataCanFill(bytes, header)) {
+    problem = "the file ends inside the pixel rows";
     return false;
   }
   const size_t pixels = size_t{header.width} * header.height;

@@ -285,6 +285,9 @@ TEST(PngRead, BrokenFilesGiveAProblem) {
       {"width over 32768", HeaderOnly(32769, 1), "32769 x 1"},
       {"height over 32768", HeaderOnly(1, 40000), "1 x 40000"},
       {"over 2^28 pixels", HeaderOnly(32768, 8193), "32768 x 8193"},
+      // Refused before 1 GiB of picture is allocated for it.
+      {"too little pixel data for its size", HeaderOnly(16384, 16384),
+       "the file ends inside the pixel rows"},
   };
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.name);
