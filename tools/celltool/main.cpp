@@ -174,7 +174,8 @@ const std::vector<Command>& Commands() {
         {"--lift-black", nullptr,
          "pure black that is seen becomes (0, 0, 1): black, and opaque in the editors"}},
        "bitmap IN -o OUT.bmp|OUT.png [--transparent-index N] [--lift-black]\n"
-       "         bitmap --set DIR -o OUTDIR [--keep-going] [--transparent-index N] [--lift-black]",
+       "       celltool bitmap --set DIR -o OUTDIR [--keep-going] [--transparent-index N]\n"
+       "         [--lift-black]",
        "Writes a PNG (palette, grey, RGB, RGBA) or BMP (1..32 bits, RLE, any header) as the\n"
        "bitmap the editors read: 8 bits, uncompressed, index 255 transparent. A palette keeps\n"
        "its indices, its transparent entry goes to 255; colours get a palette in the order\n"
