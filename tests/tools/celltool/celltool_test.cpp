@@ -73,7 +73,8 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
       {"MissingBitmap", [](CellFileImage& i) { i.Rect(2, 1, 0, 0, 1, 1, 0, 0); },
        "image2.bmp: missing; used by rect 2", "bitmap-missing"},
       {"UnusableBitmap", [](CellFileImage& i) { i.Rect(2, 2, 0, 0, 1, 1, 0, 0); },
-       "image3.bmp: unreadable: 24 bits a pixel; the editors need 8; used by rect 2",
+       "image3.bmp: unreadable: 24 bits a pixel; the editors need 8: celltool bitmap "
+       "$DIR/image3.bmp -o $DIR/image3.bmp; used by rect 2",
        "bitmap-unreadable"},
       {"OutsideBitmap", [](CellFileImage& i) { i.Rect(2, 0, 4, 0, 17, 8, 0, 0); },
        "rect 2: (4, 0)-(17, 8) lies outside image1.bmp (16 x 8)", "rect-outside-bitmap"},
@@ -99,7 +100,10 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
     dir_.Write("in.mxb", image.bytes());
     const ToolRun run = RunTool({"check", F("in.mxb")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, F("in.mxb") + ": " + c.line + "\n");
+    // $DIR/ is the test's folder, in the commands that fix a bitmap.
+    std::string line = c.line;
+    for (size_t at; (at = line.find("$DIR/")) != std::string::npos;) line.replace(at, 5, F(""));
+    EXPECT_EQ(run.out, F("in.mxb") + ": " + line + "\n");
     const ToolRun json = RunTool({"check", F("in.mxb"), "--json"});
     EXPECT_NE(json.out.find("\"code\": \"" + c.code + "\", \"problem\": "), std::string::npos)
         << json.out;
@@ -580,7 +584,7 @@ TEST_F(CelltoolTest, HelpForEachCommand) {
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err,
             "celltool: no command nosuch; commands: info, check, header, names, convert, to-json, "
-            "from-json, diff, render, sheet\n");
+            "from-json, diff, render, sheet, bitmap\n");
 }
 
 // render's CELL and sheet's --cells by name, with or without CELL_, and the reasons a name
