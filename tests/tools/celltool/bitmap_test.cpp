@@ -83,45 +83,6 @@ struct EditorBmp {
   bool Transparent(size_t p) const { return indices[p] == 255 || Shown(p) == 0; }
 };
 
-EditorBmp ReadEditorBmp(const std::string& bytes) {
-  EditorBmp bmp;
-  if (bytes.size() < 1078) {
-    ADD_FAILURE() << "only " << bytes.size() << " bytes";
-    return bmp;
-  }
-  const int width = static_cast<int>(U32(bytes, 18)), height = static_cast<int>(U32(bytes, 22));
-  const size_t stride = (static_cast<size_t>(width) + 3) & ~size_t{3};
-  const size_t image = stride * static_cast<size_t>(height);
-  EXPECT_EQ(bytes.substr(0, 2), "BM");
-  EXPECT_EQ(U32(bytes, 2), bytes.size());
-  EXPECT_EQ(U32(bytes, 6), 0u);
-  EXPECT_EQ(U32(bytes, 10), 1078u);
-  EXPECT_EQ(U32(bytes, 14), 40u);
-  EXPECT_GT(width, 0);
-  EXPECT_GT(height, 0);  // bottom row first
-  EXPECT_EQ(U16(bytes, 26), 1u);
-  EXPECT_EQ(U16(bytes, 28), 8u);
-  EXPECT_EQ(U32(bytes, 30), 0u);
-  EXPECT_EQ(U32(bytes, 34), image);
-  EXPECT_EQ(U32(bytes, 46), 256u);
-  if (bytes.substr(0, 2) != "BM" || U32(bytes, 10) != 1078 || U32(bytes, 14) != 40 || width <= 0 ||
-      height <= 0 || U16(bytes, 28) != 8 || U32(bytes, 30) != 0 || bytes.size() != 1078 + image)
-    return bmp;
-  for (size_t i = 0; i < 256; ++i) {
-    EXPECT_EQ(bytes[54 + 4 * i + 3], '\0');
-    bmp.palette.push_back(U32(bytes, 54 + 4 * i) & 0xFFFFFF);
-  }
-  for (int y = 0; y < height; ++y) {
-    const size_t row = 1078 + stride * static_cast<size_t>(height - 1 - y);
-    bmp.indices.insert(bmp.indices.end(), bytes.begin() + static_cast<std::ptrdiff_t>(row),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(row) + width);
-  }
-  bmp.width = width;
-  bmp.height = height;
-  bmp.ok = true;
-  return bmp;
-}
-
 // An uncompressed 8-bit BMP with a 40-byte header in either row order, as the editors read
 // it: its colour table (short ones padded with black) and its indices, rows top first.
 EditorBmp ReadEditorsOwnBmp(const std::string& bytes) {
@@ -147,6 +108,35 @@ EditorBmp ReadEditorsOwnBmp(const std::string& bytes) {
   bmp.height = height;
   bmp.ok = true;
   return bmp;
+}
+
+// celltool's output: the one layout, every header field checked, bottom row first.
+EditorBmp ReadEditorBmp(const std::string& bytes) {
+  EditorBmp bmp;
+  if (bytes.size() < 1078) {
+    ADD_FAILURE() << "only " << bytes.size() << " bytes";
+    return bmp;
+  }
+  const int width = static_cast<int>(U32(bytes, 18)), height = static_cast<int>(U32(bytes, 22));
+  const size_t stride = (static_cast<size_t>(width) + 3) & ~size_t{3};
+  const size_t image = stride * static_cast<size_t>(height);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  EXPECT_EQ(U32(bytes, 2), bytes.size());
+  EXPECT_EQ(U32(bytes, 6), 0u);
+  EXPECT_EQ(U32(bytes, 10), 1078u);
+  EXPECT_EQ(U32(bytes, 14), 40u);
+  EXPECT_GT(width, 0);
+  EXPECT_GT(height, 0);  // bottom row first
+  EXPECT_EQ(U16(bytes, 26), 1u);
+  EXPECT_EQ(U16(bytes, 28), 8u);
+  EXPECT_EQ(U32(bytes, 30), 0u);
+  EXPECT_EQ(U32(bytes, 34), image);
+  EXPECT_EQ(U32(bytes, 46), 256u);
+  if (bytes.substr(0, 2) != "BM" || U32(bytes, 10) != 1078 || U32(bytes, 14) != 40 || width <= 0 ||
+      height <= 0 || U16(bytes, 28) != 8 || U32(bytes, 30) != 0 || bytes.size() != 1078 + image)
+    return bmp;
+  for (size_t i = 0; i < 256; ++i) EXPECT_EQ(bytes[54 + 4 * i + 3], '\0');
+  return ReadEditorsOwnBmp(bytes);
 }
 
 // The visible colours the pixels use (celltool's count of colours).
