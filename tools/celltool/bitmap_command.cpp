@@ -58,28 +58,26 @@ std::string Encode(const EditorBitmap& bitmap, Written kind) {
 struct Converted {
   std::string bytes;
   std::string problem;
-  EditorBitmap bitmap;
+  int width = 0, height = 0;
   uint64_t blackPixels = 0;
   int colours = 0;
 };
 
 Converted Convert(const std::string& path, Written kind, const BitmapOptions& options) {
   Converted result;
-  std::string bytes;
-  if (!ReadInput(path, bytes, result.problem)) return result;
   SourceImage image;
-  if (!ReadSourceImage(bytes, image, result.problem)) return result;
-  bytes = {};
-  BitmapConversion conversion = ToEditorBitmap(image, options);
+  if (!ReadSourceFile(path, image, result.problem)) return result;
+  const BitmapConversion conversion = ToEditorBitmap(image, options);
   if (!conversion.converted) {
     result.problem = conversion.problem;
     return result;
   }
   result.bytes = Encode(conversion.bitmap, kind);
   if (result.bytes.empty()) result.problem = "too large to write as a bitmap";
+  result.width = conversion.bitmap.width;
+  result.height = conversion.bitmap.height;
   result.blackPixels = conversion.blackPixels;
   result.colours = conversion.colours;
-  result.bitmap = std::move(conversion.bitmap);
   return result;
 }
 
@@ -200,9 +198,9 @@ int ConvertSet(const Args& args, const BitmapOptions& options) {
       ++failed;
       continue;
     }
-    const EditorBitmap& b = job.converted.bitmap;
-    std::printf("%s -> %s: %d x %d, %d colours\n", job.file.path.c_str(), job.out.c_str(), b.width,
-                b.height, job.converted.colours);
+    const Converted& c = job.converted;
+    std::printf("%s -> %s: %d x %d, %d colours\n", job.file.path.c_str(), job.out.c_str(), c.width,
+                c.height, c.colours);
     black |= WarnOfBlack(job.file.path, job.converted, options);
   }
   if (failed > 0) return kExitFailed;

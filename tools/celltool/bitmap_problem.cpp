@@ -59,9 +59,9 @@ std::string ShellWord(const std::string& path) {
 
 // celltool bitmap from source to the bitmap at target, when it converts source as it is.
 std::string FixCommand(const std::string& source, const std::string& target) {
-  std::string bytes, reason;
+  std::string reason;
   SourceImage image;
-  if (!ReadInput(source, bytes, reason) || !ReadSourceImage(bytes, image, reason)) return "";
+  if (!ReadSourceFile(source, image, reason)) return "";
   if (!ToEditorBitmap(image, BitmapOptions{}).converted) return "";
   return "celltool bitmap " + ShellWord(source) + " -o " + ShellWord(target);
 }

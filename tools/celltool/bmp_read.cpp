@@ -394,6 +394,9 @@ bool ReadBmpImage(const std::string& bytes, SourceImage& image, std::string& pro
   read.width = static_cast<int>(header.width);
   read.height = static_cast<int>(header.height < 0 ? -header.height : header.height);
   read.indexed = header.bits <= 8;
+  // The layout the editors read as it is, whose 255 they show transparent.
+  read.backgroundAt255 =
+      header.infoSize == kInfoHeaderSize && header.bits == 8 && header.compression == kRgb;
   const uint64_t pixels = uint64_t(read.width) * uint64_t(read.height);
   Channels channels;
   if (read.indexed ? !ReadPalette(data, size, header, read, problem)

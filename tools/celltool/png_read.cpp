@@ -6,6 +6,7 @@
 // functions that own nothing with a destructor; the buffers they fill are made around them.
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -111,6 +112,8 @@ bool ReadHeader(const PngReader& reader, Header& header) {
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    // Blue, green, red, alpha: a 0xAARRGGBB word as a little-endian machine stores it.
+    png_set_bgr(png);
   }
   header.passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -197,14 +200,13 @@ bool ReadPngImage(const std::string& bytes, SourceImage& image, std::string& pro
                               c.blue);
     }
   } else {
-    // RGBA bytes in place, then turned into 0xAARRGGBB words.
+    // BGRA bytes straight into the words; turned around where words are stored big end first.
     image.pixels.resize(pixels);
-    auto* rgba = reinterpret_cast<unsigned char*>(image.pixels.data());
-    read = ReadRows(reader, header, rgba, size_t{header.width} * 4);
-    for (uint32_t& p : image.pixels) {
-      unsigned char c[4];
-      std::memcpy(c, &p, 4);
-      p = uint32_t{c[3]} << 24 | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
+    auto* bgra = reinterpret_cast<unsigned char*>(image.pixels.data());
+    read = ReadRows(reader, header, bgra, size_t{header.width} * 4);
+    if constexpr (std::endian::native == std::endian::big) {
+      for (uint32_t& p : image.pixels)
+        p = p >> 24 | (p >> 8 & 0xFF00) | (p << 8 & 0xFF0000) | p << 24;
     }
   }
   if (!read) {

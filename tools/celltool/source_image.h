@@ -23,8 +23,8 @@ struct SourceImage {
   std::vector<uint8_t> indices;
   // Not indexed: one 0xAARRGGBB colour a pixel, rows top first.
   std::vector<uint32_t> pixels;
-  // Index 255 is transparent whatever its colour: a BMP the editors read as it is (40-byte
-  // header, 8 bits, uncompressed), which they show so.
+  // Index 255 is transparent whatever its colour: ReadBmpImage sets it for a BMP the editors
+  // read as it is (40-byte header, 8 bits, uncompressed), which they show so.
   bool backgroundAt255 = false;
 };
 
@@ -34,5 +34,7 @@ bool ReadPngImage(const std::string& bytes, SourceImage& image, std::string& pro
 bool ReadBmpImage(const std::string& bytes, SourceImage& image, std::string& problem);
 // Either, by the file's first bytes.
 bool ReadSourceImage(const std::string& bytes, SourceImage& image, std::string& problem);
+// The same for a file, or standard input for "-"; the problem may be that it cannot be read.
+bool ReadSourceFile(const std::string& path, SourceImage& image, std::string& problem);
 
 }  // namespace celltool
