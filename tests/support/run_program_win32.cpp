@@ -149,9 +149,17 @@ ProgramRun RunProgram(const std::string& executable, const std::vector<std::stri
   startup.hStdInput = in.child.get();
   startup.hStdOutput = out.child.get();
   startup.hStdError = err.child.get();
+  // Under the load of a parallel test run, Wine now and then fails to start a process, as its
+  // loader now and then dies when one ends: the start is tried once more, and a program that
+  // cannot be started twice in a row is a failed test.
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &started)) {
+  bool startedOk = false;
+  for (int attempt = 0; attempt < 2 && !startedOk; ++attempt) {
+    if (attempt > 0) Sleep(500);
+    startedOk = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, nullptr, &startup, &started) != 0;
+  }
+  if (!startedOk) {
     run.errors = LastError("cannot start " + executable);
     return run;
   }
