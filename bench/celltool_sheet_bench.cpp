@@ -12,7 +12,7 @@
 #include <string>
 
 #include "celldata/cell_data.h"
-#include "tools/celltool/debug_capture.h"
+#include "tools/celltool/quiet_host.h"
 #include "tools/celltool/sheet.h"
 
 namespace {
@@ -116,7 +116,7 @@ double Packing(const celltool::SheetResult& result) {
 void BM_SheetOfAWholeCharacter(benchmark::State& state) {
   const Folder folder;
   const auto doc = Character();
-  celltool::DebugCapture capture;
+  celltool::QuietHost quiet;
   celltool::SheetOptions options;
   options.layout.maxSize = static_cast<int>(state.range(0));
   celltool::SheetResult last;

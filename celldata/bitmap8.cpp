@@ -3,15 +3,10 @@
 #include <cstring>
 #include <limits>
 
+#include "celldata/le_words.h"
+
 namespace bitmap8 {
 namespace {
-
-uint16_t Word16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
-uint32_t Word32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-int32_t SignedWord32(const uint8_t* bytes) { return static_cast<int32_t>(Word32(bytes)); }
 
 constexpr uint16_t kBitmapType = 0x4D42;  // "BM"
 
@@ -21,7 +16,7 @@ FileHeader ReadFileHeader(InputFile& file) {
   uint8_t bytes[kFileHeaderSize] = {};
   FileHeader result;
   result.read = file.ReadFully(bytes, sizeof bytes);
-  result.isBitmap = Word16(bytes) == kBitmapType;
+  result.isBitmap = LeWord16(bytes) == kBitmapType;
   return result;
 }
 
@@ -29,17 +24,17 @@ bool ReadInfoHeader(InputFile& file, InfoHeader* header) {
   uint8_t bytes[kInfoHeaderSize] = {};
   const bool read = file.ReadFully(bytes, sizeof bytes);
   InfoHeader& h = *header;
-  h.size = Word32(bytes + 0);
-  h.width = SignedWord32(bytes + 4);
-  h.height = SignedWord32(bytes + 8);
-  h.planes = Word16(bytes + 12);
-  h.bitsPerPixel = Word16(bytes + 14);
-  h.compression = Word32(bytes + 16);
-  h.imageSize = Word32(bytes + 20);
-  h.xPixelsPerMetre = SignedWord32(bytes + 24);
-  h.yPixelsPerMetre = SignedWord32(bytes + 28);
-  h.coloursUsed = Word32(bytes + 32);
-  h.coloursImportant = Word32(bytes + 36);
+  h.size = LeWord32(bytes + 0);
+  h.width = LeSignedWord32(bytes + 4);
+  h.height = LeSignedWord32(bytes + 8);
+  h.planes = LeWord16(bytes + 12);
+  h.bitsPerPixel = LeWord16(bytes + 14);
+  h.compression = LeWord32(bytes + 16);
+  h.imageSize = LeWord32(bytes + 20);
+  h.xPixelsPerMetre = LeSignedWord32(bytes + 24);
+  h.yPixelsPerMetre = LeSignedWord32(bytes + 28);
+  h.coloursUsed = LeWord32(bytes + 32);
+  h.coloursImportant = LeWord32(bytes + 36);
   if (h.coloursUsed == 0) h.coloursUsed = kPaletteEntries;
   return read;
 }

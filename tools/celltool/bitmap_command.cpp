@@ -27,12 +27,6 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// A file in a folder, in the folder's own spelling.
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + name;
-  return folder + "/" + name;
-}
-
 enum class Written { Bmp, Png };
 
 // The kind of file an output path asks for: .png, or .bmp (standard output too).
@@ -149,7 +143,7 @@ std::vector<SlotFile> FindSlots(const std::string& folder, std::string& reason) 
         break;
       }
       if (!found.empty()) {
-        file.path = JoinPath(folder, found[0]);
+        file.path = AsFolder(folder) + found[0];
         break;
       }
     }
@@ -174,7 +168,7 @@ int ConvertSet(const Args& args, const BitmapOptions& options) {
   std::vector<Job> jobs;
   int failed = 0;
   for (const SlotFile& slot : slots) {
-    Job job{slot, JoinPath(outFolder, "image" + std::to_string(slot.slot) + ".bmp"), {}};
+    Job job{slot, AsFolder(outFolder) + "image" + std::to_string(slot.slot) + ".bmp", {}};
     if (slot.problem.empty())
       job.converted = Convert(slot.path, Written::Bmp, options);
     else

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "celldata/le_words.h"
 #include "tools/celltool/source_image.h"
 
 namespace celltool {
@@ -27,10 +28,6 @@ enum Compression : uint32_t {
   kPng = 5,
   kAlphaBitfields = 6,
 };
-
-uint32_t U16(const unsigned char* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
-uint32_t U32(const unsigned char* p) { return U16(p) | U16(p + 2) << 16; }
-int64_t I32(const unsigned char* p) { return static_cast<int32_t>(U32(p)); }
 
 // What the headers say, before anything is allocated.
 struct Header {
@@ -62,8 +59,8 @@ bool ReadHeader(const unsigned char* data, uint64_t size, Header& header, std::s
     problem = cut;
     return false;
   }
-  header.pixelOffset = U32(data + 10);
-  header.infoSize = U32(data + kFileHeaderSize);
+  header.pixelOffset = LeWord32(data + 10);
+  header.infoSize = LeWord32(data + kFileHeaderSize);
   const uint64_t info = header.infoSize;
   if (info != kCoreHeaderSize && info != 40 && info != 52 && info != 56 && info != 64 &&
       info != 108 && info != 124) {
@@ -79,20 +76,20 @@ bool ReadHeader(const unsigned char* data, uint64_t size, Header& header, std::s
   header.headersEnd = kFileHeaderSize + info;
   if (info == kCoreHeaderSize) {
     // OS/2 1.x: unsigned 16-bit sides, rows always bottom first, no compression.
-    header.width = U16(p + 4);
-    header.height = U16(p + 6);
-    header.bits = U16(p + 10);
+    header.width = LeWord16(p + 4);
+    header.height = LeWord16(p + 6);
+    header.bits = LeWord16(p + 10);
     header.entrySize = 3;
     return true;
   }
   // Planes (p + 12) is ignored: every reader takes the one plane there is.
-  header.width = I32(p + 4);
-  header.height = I32(p + 8);
-  header.bits = U16(p + 14);
-  header.compression = U32(p + 16);
-  header.coloursUsed = U32(p + 32);
+  header.width = LeSignedWord32(p + 4);
+  header.height = LeSignedWord32(p + 8);
+  header.bits = LeWord16(p + 14);
+  header.compression = LeWord32(p + 16);
+  header.coloursUsed = LeWord32(p + 32);
   if (info >= 52 && info != kOs2HeaderSize) {
-    for (int i = 0; i < (info >= 56 ? 4 : 3); ++i) header.masks[i] = U32(p + 40 + 4 * i);
+    for (int i = 0; i < (info >= 56 ? 4 : 3); ++i) header.masks[i] = LeWord32(p + 40 + 4 * i);
   }
   if (info == kInfoHeaderSize &&
       (header.compression == kBitfields || header.compression == kAlphaBitfields)) {
@@ -102,7 +99,7 @@ bool ReadHeader(const unsigned char* data, uint64_t size, Header& header, std::s
       problem = cut;
       return false;
     }
-    for (int i = 0; i < count; ++i) header.masks[i] = U32(data + header.headersEnd + 4 * i);
+    for (int i = 0; i < count; ++i) header.masks[i] = LeWord32(data + header.headersEnd + 4 * i);
     header.headersEnd += 4 * count;
   }
   return true;
@@ -289,11 +286,11 @@ void DecodeRows(const unsigned char* rows, uint64_t stride, const Header& header
         out[x] = 0xFF000000u | uint32_t{src[2]} << 16 | uint32_t{src[1]} << 8 | src[0];
       }
     } else if (header.bits == 16) {
-      for (uint64_t x = 0; x < w; ++x, src += 2) out[x] = table16[U16(src)];
+      for (uint64_t x = 0; x < w; ++x, src += 2) out[x] = table16[LeWord16(src)];
     } else if (plain32) {
-      for (uint64_t x = 0; x < w; ++x, src += 4) out[x] = U32(src) | opaque;
+      for (uint64_t x = 0; x < w; ++x, src += 4) out[x] = LeWord32(src) | opaque;
     } else {
-      for (uint64_t x = 0; x < w; ++x, src += 4) out[x] = Colour(U32(src), channels);
+      for (uint64_t x = 0; x < w; ++x, src += 4) out[x] = Colour(LeWord32(src), channels);
     }
   }
 }

@@ -21,7 +21,6 @@ namespace celltool {
 namespace {
 
 constexpr std::string_view kFormat = "celltool cell data";
-const char* const kKindNames[kHitKinds] = {"attack", "overlap", "hurt"};
 constexpr CellPart kDefaultPart = {0, 0, 0, 0, 1.0f, 1.0f, 0};
 
 // ---- Writing
@@ -38,9 +37,6 @@ std::string Real(float value) {
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
-
-// The tail is copied in pieces of this many bytes, so that it is never held whole.
-constexpr size_t kTailChunk = size_t{1} << 20;
 
 // Two hex digits a byte, onto out.
 void AppendHex(std::string_view bytes, std::string& out) {
@@ -142,7 +138,7 @@ void WriteCell(const CellDataFile& doc, int c, std::string& out) {
                                      doc.hitSets[c].hurt};
   for (int k = 0; k < kHitKinds; ++k) {
     if (AllZero(kinds[k], sizeof(HitRect) * kHitsPerKind)) continue;
-    out += ",\n      \"" + std::string(kKindNames[k]) + "\": [";
+    out += ",\n      \"" + std::string(kHitKindNames[k]) + "\": [";
     for (int i = 0; i < kHitsPerKind; ++i) {
       const HitRect& h = kinds[k][i];
       out += (i == 0 ? "[" : ", [") + Int(h.left) + ", " + Int(h.top) + ", " + Int(h.right) + ", " +
@@ -416,8 +412,8 @@ class Builder {
     HitRectSet& hits = file_.doc.hitSets[static_cast<size_t>(c)];
     HitRect* kinds[kHitKinds] = {hits.attack, hits.overlap, hits.hurt};
     for (int k = 0; k < kHitKinds; ++k) {
-      if (const Value* kind = value.Find(kKindNames[k])) {
-        if (!ReadHits(*kind, "\"" + std::string(kKindNames[k]) + "\"", kinds[k])) return false;
+      if (const Value* kind = value.Find(kHitKindNames[k])) {
+        if (!ReadHits(*kind, "\"" + std::string(kHitKindNames[k]) + "\"", kinds[k])) return false;
       }
     }
     return true;
@@ -462,11 +458,11 @@ int ToJson(const Args& args) {
   if (!output.Open(out)) return OutputStatus(out, WriteResult::CannotOpen);
   output.Write(ToJsonHead(*file));
   // The tail as it is read, piece by piece.
-  std::unique_ptr<char[]> chunk(new char[kTailChunk]);
+  std::unique_ptr<char[]> chunk(new char[kReadPiece]);
   std::string hex;
   bool any = false;
-  for (size_t got = kTailChunk; got == kTailChunk;) {
-    if (!input.Read(chunk.get(), kTailChunk, got)) return FailFile(path, "read failed");
+  for (size_t got = kReadPiece; got == kReadPiece;) {
+    if (!input.Read(chunk.get(), kReadPiece, got)) return FailFile(path, "read failed");
     if (got == 0) break;
     hex.clear();
     if (!any) hex = ",\n  \"tail\": \"";
@@ -495,7 +491,7 @@ int FromJson(const Args& args) {
   // The tail decoded piece by piece from the text.
   std::string bytes;
   for (std::string_view hex = builder.tailHex(); !hex.empty();) {
-    const std::string_view piece = hex.substr(0, 2 * kTailChunk);
+    const std::string_view piece = hex.substr(0, 2 * kReadPiece);
     hex.remove_prefix(piece.size());
     bytes.clear();
     AppendHexBytes(piece, bytes);

@@ -1,14 +1,14 @@
 #include "tools/celltool/cell_names.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <tuple>
 #include <utility>
 
 #include "platform/text/cp932.h"
-#include "tools/celltool/missing_bitmaps.h"
+#include "tools/celltool/celltool.h"
+#include "tools/celltool/number_list.h"
 
 namespace celltool {
 namespace {
@@ -114,11 +114,14 @@ std::vector<std::string> Nearest(const std::vector<std::string>& names, std::str
 
 }  // namespace
 
+std::string DecodedCellName(const CellName& name) {
+  return text::DecodeCp932(std::string_view(name.text, sizeof name.text));
+}
+
 std::vector<std::string> DecodedCellNames(const CellNameTable& names) {
   std::vector<std::string> out;
   out.reserve(names.size());
-  for (const CellName& name : names)
-    out.push_back(text::DecodeCp932(std::string_view(name.text, sizeof name.text)));
+  for (const CellName& name : names) out.push_back(DecodedCellName(name));
   return out;
 }
 
@@ -130,9 +133,7 @@ bool ResolveCell(const std::vector<std::string>& names, std::string_view text, i
   }
   if (AllDigits(text)) {
     int number = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || number < 0 ||
-        number >= kTableEntries) {
+    if (!ParseInt(text, 0, kTableEntries - 1, number)) {
       error = "cell " + std::string(text) + " is outside 0.." + std::to_string(kTableEntries - 1);
       return false;
     }

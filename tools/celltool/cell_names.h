@@ -11,7 +11,9 @@
 
 namespace celltool {
 
-// The table's names as UTF-8, entry n for cell n; "" for a cell without a name.
+// A stored name as UTF-8; "" for a cell without a name.
+std::string DecodedCellName(const CellName& name);
+// The table's names so, entry n for cell n.
 std::vector<std::string> DecodedCellNames(const CellNameTable& names);
 
 // One cell: a number 0..1023 or a name. False with the reason (no such name, with the

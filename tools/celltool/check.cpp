@@ -27,8 +27,6 @@ struct Problem {
   std::vector<int> rects = {};  // the rects on that bitmap
 };
 
-const char* const kKindNames[kHitKinds] = {"attack", "overlap", "hurt"};
-
 std::string Number(int64_t value) { return std::to_string(value); }
 
 bool IsIdentifierByte(char c) {
@@ -137,7 +135,7 @@ void CheckCells(const CellDataFile& doc, std::vector<Problem>& problems) {
         const HitRect& h = kinds[k][i];
         if (h.left > h.right || h.top > h.bottom) {
           problems.push_back({c, -1, -1, "hit-reversed",
-                              std::string(kKindNames[k]) + " rectangle " + Number(i) +
+                              std::string(kHitKindNames[k]) + " rectangle " + Number(i) +
                                   " has reversed corners (" + Number(h.left) + ", " +
                                   Number(h.top) + ")-(" + Number(h.right) + ", " +
                                   Number(h.bottom) + ")"});

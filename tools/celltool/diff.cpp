@@ -10,11 +10,10 @@
 #include "platform/text/cp932.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/files.h"
+#include "tools/celltool/inspect.h"
 
 namespace celltool {
 namespace {
-
-const char* const kKindNames[kHitKinds] = {"attack", "overlap", "hurt"};
 
 std::string Real(float value) {
   char text[40];
@@ -102,7 +101,7 @@ std::string Compare(const CellFile& a, const CellFile& b) {
     for (int k = 0; k < kHitKinds; ++k) {
       for (int i = 0; i < kHitsPerKind; ++i) {
         if (std::memcmp(&from[k][i], &to[k][i], sizeof(HitRect)) == 0) continue;
-        d.Line(place + kKindNames[k] + " " + std::to_string(i) + ": " + HitText(from[k][i]) +
+        d.Line(place + kHitKindNames[k] + " " + std::to_string(i) + ": " + HitText(from[k][i]) +
                " -> " + HitText(to[k][i]));
       }
     }
@@ -119,16 +118,15 @@ struct TailCompare {
 
 // 0, or 1 or 2 for the input that could not be read.
 int CompareTails(InputStream& a, InputStream& b, TailCompare& result) {
-  constexpr size_t kChunk = size_t{1} << 20;
-  std::unique_ptr<char[]> pieceA(new char[kChunk]), pieceB(new char[kChunk]);
+  std::unique_ptr<char[]> pieceA(new char[kReadPiece]), pieceB(new char[kReadPiece]);
   for (;;) {
     size_t gotA = 0, gotB = 0;
-    if (!a.Read(pieceA.get(), kChunk, gotA)) return 1;
-    if (!b.Read(pieceB.get(), kChunk, gotB)) return 2;
+    if (!a.Read(pieceA.get(), kReadPiece, gotA)) return 1;
+    if (!b.Read(pieceB.get(), kReadPiece, gotB)) return 2;
     result.a += gotA;
     result.b += gotB;
     if (gotA != gotB || std::memcmp(pieceA.get(), pieceB.get(), gotA) != 0) result.differ = true;
-    if (gotA < kChunk || gotB < kChunk) break;
+    if (gotA < kReadPiece || gotB < kReadPiece) break;
   }
   // Whichever is longer is counted to its end.
   uint64_t restA = 0, restB = 0;

@@ -38,10 +38,11 @@ struct BitmapConversion {
 // - An indexed picture keeps its palette and its indices, except that its transparent
 //   entries (alpha below 128, or options.transparentIndex) go to 255. In a BMP the editors
 //   already read (image.backgroundAt255), entry 255 is transparent whatever its colour, as
-//   they show it, unless options.transparentIndex names another. A picture whose entry 255 is transparent is in the editors' layout: its
-//   pure-black transparent entries stay where they are, as the editors show them
-//   transparent there too, and entry 255 keeps its colour (so the editors' bitmaps go to PNG
-//   and back, or to BMP again, unchanged). Otherwise entry 255 is black.
+//   they show it, unless options.transparentIndex names another. A picture whose entry 255
+//   is transparent is in the editors' layout: its pure-black transparent entries stay where
+//   they are, as the editors show them transparent there too, and entry 255 keeps its colour
+//   (so the editors' bitmaps go to PNG and back, or to BMP again, unchanged). Otherwise
+//   entry 255 is black.
 // - A visible colour at 255 moves to the lowest index no pixel uses.
 // - Colours get a palette in the order they first appear, rows top first; alpha below 128
 //   is transparent. options.transparentIndex is refused for them.

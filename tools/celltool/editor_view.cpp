@@ -15,7 +15,6 @@
 #include "celleditor/render/bitmap_loader.h"
 #include "celleditor/render/renderer.h"
 #include "resources/celleditor_dialogs.h"
-#include "tools/celltool/debug_capture.h"
 #include "tools/celltool/files.h"
 #include "tools/celltool/inspect.h"
 
@@ -27,7 +26,6 @@ BitmapStatus ProbeBitmap(const std::string& folder, int index) {
   const std::string path = folder + status.file;
   status.exists = PathExists(path);
   if (!status.exists) return status;
-  TakeDebugText();
   std::vector<uint32_t> picture;
   int32_t width = 0, height = 0;
   status.usable =
@@ -35,15 +33,7 @@ BitmapStatus ProbeBitmap(const std::string& folder, int index) {
   if (status.usable) {
     status.width = width;
     status.height = height;
-    return status;
   }
-  // The loader's lines, one after the other on one line.
-  std::string reason = TakeDebugText();
-  for (char& c : reason) {
-    if (c == '\n') c = ' ';
-  }
-  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
-  status.reason = reason.empty() ? "refused by the loader" : reason;
   return status;
 }
 

@@ -14,7 +14,6 @@
 
 namespace celltool {
 namespace {
-constexpr size_t kChunk = size_t{1} << 20;
 
 // Standard input has been opened as an input in this run.
 bool standardInputTaken = false;
@@ -129,12 +128,12 @@ bool InputStream::Read(char* data, size_t size, size_t& got) {
 
 bool InputStream::Skip(uint64_t& skipped) {
   skipped = 0;
-  std::unique_ptr<char[]> buffer(new char[kChunk]);
+  std::unique_ptr<char[]> buffer(new char[kReadPiece]);
   for (;;) {
     size_t got = 0;
-    if (!Read(buffer.get(), kChunk, got)) return false;
+    if (!Read(buffer.get(), kReadPiece, got)) return false;
     skipped += got;
-    if (got < kChunk) return true;
+    if (got < kReadPiece) return true;
   }
 }
 
@@ -157,7 +156,7 @@ bool ReadInput(const std::string& path, std::string& bytes, std::string& reason)
   if (known > 0) bytes.reserve(static_cast<size_t>(known) + 1);
   for (;;) {
     const size_t at = bytes.size();
-    const size_t want = std::max(bytes.capacity() - at, std::min(kChunk, at + 1));
+    const size_t want = std::max(bytes.capacity() - at, std::min(kReadPiece, at + 1));
     if (want > bytes.max_size() - at) {
       reason = "too large";
       return false;
@@ -299,9 +298,9 @@ bool InputAsPath::Open(const std::string& path, std::string& reason) {
   path_ = Utf8(PathOf(scratch_) / "stdin");
   OutputStream copy;
   bool read = copy.Open(path_);
-  std::unique_ptr<char[]> buffer(new char[kChunk]);
-  for (size_t got = kChunk; read && got == kChunk;) {
-    read = input.Read(buffer.get(), kChunk, got);
+  std::unique_ptr<char[]> buffer(new char[kReadPiece]);
+  for (size_t got = kReadPiece; read && got == kReadPiece;) {
+    read = input.Read(buffer.get(), kReadPiece, got);
     copy.Write(std::string_view(buffer.get(), got));
   }
   if (!read || copy.Commit() != WriteResult::Written) {
@@ -329,10 +328,13 @@ int SaveCellTables(const std::string& path, const CellDataFile& doc, bool withNa
   return code;
 }
 
-std::string BitmapFolder(const std::string& dataPath, const std::string& imagesOption) {
-  if (imagesOption.empty()) return FolderOf(dataPath);
+std::string AsFolder(const std::string& folder) {
   // Ends in a separator of the system already when it is its own folder.
-  return FolderOf(imagesOption).size() == imagesOption.size() ? imagesOption : imagesOption + "/";
+  return FolderOf(folder).size() == folder.size() ? folder : folder + "/";
+}
+
+std::string BitmapFolder(const std::string& dataPath, const std::string& imagesOption) {
+  return imagesOption.empty() ? FolderOf(dataPath) : AsFolder(imagesOption);
 }
 
 bool BitmapsFindable(const std::string& dataPath, const std::string& imagesOption,

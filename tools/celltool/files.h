@@ -2,6 +2,7 @@
 // ("-" or no path) or replaces its file crash-safe, so a failure leaves no partial file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,9 @@ namespace celltool {
 // "-" names standard input where a file is read. It can be read once in a run: a second
 // input from it is refused.
 bool IsStandardInput(const std::string& path);
+
+// How much of a long input (a tail, standard input) is read and held at once.
+inline constexpr size_t kReadPiece = size_t{1} << 20;
 
 // An input read front to back in pieces: a plain file, or standard input for "-".
 class InputStream {
@@ -117,6 +121,10 @@ class InputAsPath {
 // Writes the tables through the file module's writer, as the programs' save does (onto
 // standard output by way of a temporary file). The writer's code: 0 written, 1..6 failed.
 int SaveCellTables(const std::string& path, const CellDataFile& doc, bool withNames);
+
+// A folder's path for a file's name to follow: as it is when it is empty or ends in a
+// separator, else with "/" after it.
+std::string AsFolder(const std::string& folder);
 
 // The folder that the bitmaps of a data file are looked for in: --images DIR, or the data
 // file's own folder, as the editor builds it (folder + "image<i>.bmp").

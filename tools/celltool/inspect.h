@@ -15,8 +15,10 @@ struct BitmapStatus {
   bool exists = false;
   bool usable = false;
   int width = 0, height = 0;
-  std::string reason;  // the loader's own lines when it refused the bitmap
 };
+
+// The three kinds of judgement rectangle as celltool's texts and JSON name them.
+inline constexpr const char* kHitKindNames[kHitKinds] = {"attack", "overlap", "hurt"};
 
 // Bitmap i (0-based) of the folder through the cell editor's loader.
 BitmapStatus ProbeBitmap(const std::string& folder, int index);

@@ -8,7 +8,7 @@
 
 #include "platform/program/system.h"
 #include "tools/celltool/celltool.h"
-#include "tools/celltool/debug_capture.h"
+#include "tools/celltool/quiet_host.h"
 
 namespace celltool {
 namespace {
@@ -314,8 +314,8 @@ int Main(const std::vector<std::string>& words) {
     }
     Args args;
     if (ParseArgs(*command, words, args) != kExitOk) return kExitFailed;
-    // The libraries' diagnostics are collected, never shown on their own.
-    DebugCapture capture;
+    // The libraries' diagnostics are dropped: celltool tells problems in its own words.
+    QuietHost quiet;
     return command->run(args);
   }
   return Fail("unknown command " + std::string(first) + " (celltool --help lists them)");

@@ -14,6 +14,7 @@
 #include "nameimporter/header_scan.h"
 #include "nameimporter/importer.h"
 #include "platform/text/cp932.h"
+#include "tools/celltool/cell_names.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/files.h"
 
@@ -92,8 +93,8 @@ constexpr const char* kUtf8WithOutput =
 // The older-layout reader's outcome in celltool's words.
 std::string OldReadFailure(const std::string& path, const OldReadResult& result) {
   const OldFileHeader& header = result.header;
-  const std::string claims = " (it claims " + std::to_string(header.rectCount) + " rects and " +
-                             std::to_string(header.cellCount) + " cells)";
+  const std::string claims = "it claims " + std::to_string(header.rectCount) + " rects and " +
+                             std::to_string(header.cellCount) + " cells";
   switch (result.code) {
     case OldReadCode::Loaded:
       break;
@@ -102,14 +103,13 @@ std::string OldReadFailure(const std::string& path, const OldReadResult& result)
     case OldReadCode::HeaderShort:
       return "not an older-layout file: it ends inside the 16-byte header";
     case OldReadCode::BadCounts:
-      return "not an older-layout file: it claims " + std::to_string(header.rectCount) +
-             " rects and " + std::to_string(header.cellCount) + " cells";
+      return "not an older-layout file: " + claims;
     case OldReadCode::NamesShort:
       return "the file ends inside its names block";
     case OldReadCode::RectsShort:
-      return "the file ends inside its rects" + claims;
+      return "the file ends inside its rects (" + claims + ")";
     case OldReadCode::CellsShort:
-      return "the file ends inside its cells" + claims;
+      return "the file ends inside its cells (" + claims + ")";
   }
   return "cannot be read";
 }
@@ -166,8 +166,7 @@ int Names(const Args& args) {
     for (int c = 0; c < kTableEntries; ++c) {
       const CellName& name = doc->names[c];
       if (name.text[0] == 0) continue;
-      text += "cell " + std::to_string(c) + ": " +
-              text::DecodeCp932(std::string_view(name.text, kCellNameBytes)) + "\n";
+      text += "cell " + std::to_string(c) + ": " + DecodedCellName(name) + "\n";
     }
     return WriteOutputOrFail("-", text);
   }

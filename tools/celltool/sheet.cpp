@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "celldata/cell_file.h"
-#include "platform/text/cp932.h"
 #include "tools/celltool/cell_names.h"
 #include "tools/celltool/celltool.h"
 #include "tools/celltool/editor_view.h"
@@ -54,6 +53,13 @@ class Progress {
 
 std::string BaseName(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
+// One of the sheet's files, or a line that says it cannot be written.
+bool WriteSheetFile(const std::string& path, std::string_view bytes) {
+  if (WriteOutput(path, bytes) == WriteResult::Written) return true;
+  FailFile(IsStandardOutput(path) ? "-" : path, "cannot be written");
+  return false;
+}
+
 // The runs with a cell in the range, each once, in cell order.
 std::vector<SheetFrame> RunsOf(const CellDataFile& doc, int first, int last) {
   std::vector<SheetFrame> runs;
@@ -63,8 +69,7 @@ std::vector<SheetFrame> RunsOf(const CellDataFile& doc, int first, int last) {
     SheetFrame frame;
     frame.first = start;
     frame.last = RunEnd(doc.cells, start);
-    frame.name =
-        text::DecodeCp932(std::string_view(doc.names[start].text, sizeof doc.names[start].text));
+    frame.name = DecodedCellName(doc.names[start]);
     c = std::max(c, frame.last);
     runs.push_back(std::move(frame));
   }
@@ -218,17 +223,15 @@ int Sheet(const Args& args) {
   // Everything is made before anything is written.
   for (size_t i = 0; i < result.pages.size(); ++i) {
     const SheetPage& page = result.pages[i];
-    const std::string png = single ? out : PageName(out, static_cast<int>(i));
-    if (WriteOutput(png, page.png) != WriteResult::Written)
-      return FailFile(IsStandardOutput(png) ? "-" : png, "cannot be written");
+    if (!WriteSheetFile(single ? out : PageName(out, static_cast<int>(i)), page.png))
+      return kExitFailed;
     if (!args.Has("--json") || options.format == SheetFormat::MultiAtlas) continue;
-    const std::string json = single ? jsonOut : PageName(jsonOut, static_cast<int>(i));
-    if (WriteOutput(json, page.json) != WriteResult::Written)
-      return FailFile(IsStandardOutput(json) ? "-" : json, "cannot be written");
+    if (!WriteSheetFile(single ? jsonOut : PageName(jsonOut, static_cast<int>(i)), page.json))
+      return kExitFailed;
   }
   if (args.Has("--json") && options.format == SheetFormat::MultiAtlas &&
-      WriteOutput(jsonOut, result.atlas) != WriteResult::Written)
-    return FailFile(IsStandardOutput(jsonOut) ? "-" : jsonOut, "cannot be written");
+      !WriteSheetFile(jsonOut, result.atlas))
+    return kExitFailed;
   return result.missing.empty() || args.Has("--allow-missing") ? kExitOk : kExitFound;
 }
 

@@ -12,8 +12,6 @@
 namespace celltool {
 namespace {
 
-const char* const kKindNames[kHitKinds] = {"attack", "overlap", "hurt"};
-
 std::string Number(double value) {
   char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
@@ -77,10 +75,11 @@ std::string FrameFields(const CellDataFile& doc, const SheetFrame& f, const Fram
   for (int c = f.first; c <= f.last; ++c) out += (c == f.first ? "" : ", ") + std::to_string(c);
   out += "], \"name\": " + JsonString(f.name);
   for (int k = 0; k < kHitKinds; ++k)
-    out += std::string(", \"") + kKindNames[k] + "\": " + HitBoxes(doc, f, k, false);
+    out += std::string(", \"") + kHitKindNames[k] + "\": " + HitBoxes(doc, f, k, false);
   out += ", \"hitboxes\": {";
   for (int k = 0; k < kHitKinds; ++k) {
-    out += std::string(k == 0 ? "\"" : ", \"") + kKindNames[k] + "\": " + HitBoxes(doc, f, k, true);
+    out +=
+        std::string(k == 0 ? "\"" : ", \"") + kHitKindNames[k] + "\": " + HitBoxes(doc, f, k, true);
   }
   return out + "}";
 }

@@ -29,7 +29,8 @@ struct SourceImage {
 };
 
 // The file's bytes as a picture. False with the reason in plain words ("not a PNG file",
-// "the file ends inside the pixel rows", "16 bits a pixel are not read; ...").
+// "the file ends inside the pixel rows", "2 bits a pixel; celltool reads 1, 4, 8, 16, 24 and
+// 32").
 bool ReadPngImage(const std::string& bytes, SourceImage& image, std::string& problem);
 bool ReadBmpImage(const std::string& bytes, SourceImage& image, std::string& problem);
 // Either, by the file's first bytes.

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,10 +16,10 @@
 
 #include "tests/celleditor/render/bitmap_image.h"
 #include "tests/support/temp_dir.h"
-#include "tools/celltool/debug_capture.h"
 #include "tools/celltool/editor_view.h"
 #include "tools/celltool/game_view.h"
 #include "tools/celltool/json.h"
+#include "tools/celltool/quiet_host.h"
 
 namespace celltool {
 namespace {
@@ -100,7 +99,7 @@ class SheetTest : public testing::Test {
     return result;
   }
   TempDir dir_;
-  DebugCapture capture_;
+  QuietHost quiet_;
   std::unique_ptr<CellDataFile> doc_;
 };
 

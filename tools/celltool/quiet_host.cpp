@@ -1,16 +1,12 @@
-#include "tools/celltool/debug_capture.h"
-
-#include <utility>
+#include "tools/celltool/quiet_host.h"
 
 #include "platform/ui/host.h"
 
 namespace celltool {
 namespace {
 
-std::string collected;
-
-// A host without windows: celltool shows no dialog and asks nothing.
-class CaptureHost : public ui::Host {
+// A host without windows: celltool shows no dialog, asks nothing and keeps no debug text.
+class Host : public ui::Host {
  public:
   void RunModalLoop(ui::Window& dialog) override { dialog.ended = true; }
   ui::MessageBoxResult AskMessageBox(const ui::MessageBoxRequest&) override {
@@ -21,16 +17,14 @@ class CaptureHost : public ui::Host {
   }
   int SystemMetric(ui::Metric) override { return 17; }
   ui::Rect DesktopRect() override { return {0, 0, 1920, 1080}; }
-  void Debug(std::string_view text) override { collected.append(text); }
+  void Debug(std::string_view) override {}
 };
 
-CaptureHost host;
+Host host;
 
 }  // namespace
 
-DebugCapture::DebugCapture() { ui::SetHost(&host); }
-DebugCapture::~DebugCapture() { ui::SetHost(nullptr); }
-
-std::string TakeDebugText() { return std::exchange(collected, std::string()); }
+QuietHost::QuietHost() { ui::SetHost(&host); }
+QuietHost::~QuietHost() { ui::SetHost(nullptr); }
 
 }  // namespace celltool
