@@ -7,8 +7,8 @@ SafeFileWriter::~SafeFileWriter() { Discard(); }
 namespace safe_file {
 namespace {
 
-// The steps installed by the innermost live ScopedSafeFileSteps; none in the programs.
-SafeFileSteps* installedSteps = nullptr;
+// The check installed by the innermost live ScopedSafeFileSteps; none in the programs.
+SafeFileStepCheck installedCheck = nullptr;
 
 constexpr std::string_view kSuffixLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -47,18 +47,16 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix, std::string
   return true;
 }
 
-int StepError(SafeFileStep step) {
-  return installedSteps != nullptr ? installedSteps->Before(step) : 0;
-}
+int StepError(SafeFileStep step) { return installedCheck != nullptr ? installedCheck(step) : 0; }
 
 }  // namespace safe_file
 
-ScopedSafeFileSteps::ScopedSafeFileSteps(SafeFileSteps& steps)
-    : previous_(safe_file::installedSteps) {
-  safe_file::installedSteps = &steps;
+ScopedSafeFileSteps::ScopedSafeFileSteps(SafeFileStepCheck check)
+    : previous_(safe_file::installedCheck) {
+  safe_file::installedCheck = check;
 }
 
-ScopedSafeFileSteps::~ScopedSafeFileSteps() { safe_file::installedSteps = previous_; }
+ScopedSafeFileSteps::~ScopedSafeFileSteps() { safe_file::installedCheck = previous_; }
 
 bool SafeFileWriter::Write(const void* data, size_t size) {
   if (system_.handle == SystemState::kNoHandle) return false;

@@ -12,26 +12,19 @@ enum class SafeFileStep {
   SyncFolder,     // the confirmation that the rename reached the disk
 };
 
-// What the saves ask before each step.
-class SafeFileSteps {
- public:
-  // 0 lets the step run; an error number (errno on POSIX, a system error code on Windows)
-  // makes it fail as its system call would with that error.
-  virtual int Before(SafeFileStep step) = 0;
+// What the saves ask before each step: 0 lets the step run; an error number (errno on POSIX,
+// a system error code on Windows) makes it fail as its system call would with that error.
+using SafeFileStepCheck = int (*)(SafeFileStep step);
 
- protected:
-  ~SafeFileSteps() = default;
-};
-
-// While it lives, every save of the process asks `steps` before each step; the steps that
-// were installed before come back when it ends. `steps` must outlive it.
+// While it lives, every save of the process asks `check` before each step (none: every step
+// runs); the check that was installed before comes back when it ends.
 class ScopedSafeFileSteps {
  public:
-  explicit ScopedSafeFileSteps(SafeFileSteps& steps);
+  explicit ScopedSafeFileSteps(SafeFileStepCheck check);
   ~ScopedSafeFileSteps();
   ScopedSafeFileSteps(const ScopedSafeFileSteps&) = delete;
   ScopedSafeFileSteps& operator=(const ScopedSafeFileSteps&) = delete;
 
  private:
-  SafeFileSteps* previous_;
+  SafeFileStepCheck previous_;
 };

@@ -72,11 +72,7 @@ void CDirectDraw::InitRenderer(ui::Window* window, int width, int height) {
     PlainBox(window, "GetDeviceCapsに失敗");
     return;
   }
-  maxTextureWidth = caps.maxTextureWidth;
-  maxTextureHeight = caps.maxTextureHeight;
-  UseDrawingStates();
-  clearColor = kOpaqueBlack;
-  ready = true;
+  FinishSetUp(caps);
 }
 
 void CDirectDraw::InitWindowless(int width, int height) {
@@ -94,11 +90,7 @@ void CDirectDraw::InitWindowless(int width, int height) {
   if (!Succeeded(d3d->CreateDevice(nullptr, presentParams, &device)) || !device) return;
   gfx3d::Caps caps;
   if (!Succeeded(d3d->GetCaps(&caps))) return;
-  maxTextureWidth = caps.maxTextureWidth;
-  maxTextureHeight = caps.maxTextureHeight;
-  UseDrawingStates();
-  clearColor = kOpaqueBlack;
-  ready = true;
+  FinishSetUp(caps);
 }
 
 std::unique_ptr<CDirectDraw> MakeWindowlessRenderer(int width, int height) {
@@ -110,7 +102,9 @@ std::unique_ptr<CDirectDraw> MakeWindowlessRenderer(int width, int height) {
   return dd;
 }
 
-void CDirectDraw::UseDrawingStates() {
+void CDirectDraw::FinishSetUp(const gfx3d::Caps& caps) {
+  maxTextureWidth = caps.maxTextureWidth;
+  maxTextureHeight = caps.maxTextureHeight;
   device->SetRenderState(gfx3d::RenderState::CullMode, static_cast<uint32_t>(gfx3d::Cull::None));
   device->SetRenderState(gfx3d::RenderState::Lighting, 0);
   device->SetRenderState(gfx3d::RenderState::AlphaBlendEnable, 1);
@@ -126,6 +120,8 @@ void CDirectDraw::UseDrawingStates() {
   world = gfx3d::Matrix::Identity();
   eye = {0, 0, -1};
   SetupCamera();
+  clearColor = kOpaqueBlack;
+  ready = true;
 }
 
 void CDirectDraw::ReleaseRenderer() {

@@ -158,9 +158,10 @@ class CDirectDraw {
   static void ReleaseTextureDiv(TextureDiv* div);
 
  private:
-  // The render states, texture format, world matrix and camera the preview starts with, on
-  // the device made (the last steps of either set-up).
-  void UseDrawingStates();
+  // The last steps of either set-up, on the device made: the texture limits of its caps, and
+  // the render states, texture format, world matrix, camera and clear colour the preview
+  // starts with. The renderer is ready then.
+  void FinishSetUp(const gfx3d::Caps& caps);
 
   bool ready = false;
   int width = 0;

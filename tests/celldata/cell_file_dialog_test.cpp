@@ -8,12 +8,12 @@
 #include "celldata/cell_file.h"
 #include "celldata/cell_header.h"
 #include "celldata/safe_file.h"
+#include "celldata/safe_file_steps.h"
 #include "platform/program/program_main.h"
 #include "platform/ui/startup.h"
 #include "platform/ui/transcript.h"
 #include "tests/celldata/cell_fixtures.h"
 #include "tests/celldata/file_size_limit_posix.h"
-#include "tests/celldata/forced_steps.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -211,7 +211,7 @@ TEST_F(CellFileDialogTest, SaveFailureMessages) {
 // done, but the user is told that a power cut may still lose it.
 TEST_F(CellFileDialogTest, UnsyncedSaveIsDoneAndTold) {
   {
-    ForcedSteps folderDoesNotSync(
+    ScopedSafeFileSteps folderDoesNotSync(
         [](SafeFileStep step) { return step == SafeFileStep::SyncFolder ? EIO : 0; });
     const std::string path = dir.File("a.mxb");
     Run(SaveEntry, path, Message("保存", kNotSyncedText), 1);

@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "celldata/safe_file_steps.h"
 #include "tests/celldata/cell_fixtures.h"
 #include "tests/celldata/file_size_limit_posix.h"
-#include "tests/celldata/forced_steps.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,8 +27,8 @@ bool WriteFile(const std::string& path, SafeFileWriter::Tail tail, const std::st
   return writer.Open(path, tail) && writer.Write(bytes.data(), bytes.size()) && writer.Commit();
 }
 
-// The ways a save can go, each forced through ForcedSteps where the test folder would not
-// choose it by itself.
+// The ways a save can go, each forced through ScopedSafeFileSteps where the test folder would
+// not choose it by itself.
 enum class SaveMode { Unnamed, Named, InPlaceLinked, InPlaceNoNewFile };
 
 SafeFileStep failedStep;
@@ -221,7 +221,7 @@ TEST(SafeFileWriter, KilledSaveLeavesNothing) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      ForcedSteps steps(KillAtStep);
+      ScopedSafeFileSteps steps(KillAtStep);
       const bool written = WriteFile(dir.File("t.mxb"), SafeFileWriter::Tail::Keep, "new");
       _exit(written ? 0 : 1);
     }
@@ -242,7 +242,7 @@ TEST(SafeFileWriter, KilledSaveLeavesNothing) {
     }
 
     LetTheFileClockTick();
-    ForcedSteps steps(StepsOf(c.mode));
+    ScopedSafeFileSteps steps(StepsOf(c.mode));
     ASSERT_TRUE(WriteFile(dir.File("t.mxb"), SafeFileWriter::Tail::Discard, "again"));
     EXPECT_EQ(dir.Read("t.mxb"), "again");
     EXPECT_EQ(FolderEntries(dir.path()), own);
@@ -284,7 +284,7 @@ TEST(SafeFileWriter, OnlyOwnLeftoversAreRemoved) {
   for (SaveMode mode : {SaveMode::Unnamed, SaveMode::Named, SaveMode::InPlaceNoNewFile}) {
     if (mode != SaveMode::Unnamed) dir.Write(".t.Ab3dE9", "killed save");
     LetTheFileClockTick();
-    ForcedSteps steps(StepsOf(mode));
+    ScopedSafeFileSteps steps(StepsOf(mode));
     ASSERT_TRUE(WriteFile(dir.File("t"), SafeFileWriter::Tail::Discard, "new"));
     EXPECT_FALSE(dir.Exists(".t.Ab3dE9")) << static_cast<int>(mode);
     for (const std::string& name : kept) {
@@ -315,7 +315,7 @@ TEST(SafeFileWriter, EveryModeKeepsBitsAndTail) {
       fs::create_hard_link(dir.File("a.mxb"), dir.File("b.mxb"));
       names.push_back("b.mxb");
     }
-    ForcedSteps steps(StepsOf(mode));
+    ScopedSafeFileSteps steps(StepsOf(mode));
     EXPECT_EQ(
         WriteCellDataFile(dir.File("a.mxb"), doc->cells, doc->rects, doc->hitSets, &doc->names), 0);
     for (const std::string& name : names) {
@@ -422,7 +422,7 @@ TEST(SafeFileWriter, SyncFailureIsToldButTheSaveIsDone) {
     if (c.inPlace) fs::create_hard_link(dir.File("t"), dir.File("u"));
     failedStep = c.step;
     failedError = EIO;
-    ForcedSteps steps(FailOneStep);
+    ScopedSafeFileSteps steps(FailOneStep);
     SafeFileWriter writer;
     ASSERT_TRUE(writer.Open(dir.File("t"), SafeFileWriter::Tail::Discard));
     ASSERT_TRUE(writer.Write("new", 3));
@@ -435,7 +435,7 @@ TEST(SafeFileWriter, SyncFailureIsToldButTheSaveIsDone) {
   dir.Write("t", "old");
   failedStep = SafeFileStep::SyncFile;
   failedError = EIO;
-  ForcedSteps steps(FailOneStep);
+  ScopedSafeFileSteps steps(FailOneStep);
   EXPECT_FALSE(WriteFile(dir.File("t"), SafeFileWriter::Tail::Discard, "new"));
   EXPECT_EQ(dir.Read("t"), "old");
   EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"t"});

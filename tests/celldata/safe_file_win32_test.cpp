@@ -18,8 +18,8 @@
 #include "celldata/cell_file.h"
 #include "celldata/input_file.h"
 #include "celldata/safe_file.h"
+#include "celldata/safe_file_steps.h"
 #include "tests/celldata/cell_fixtures.h"
-#include "tests/celldata/forced_steps.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ TEST(SafeFileWin32, FailuresKeepTheOldFile) {
       ASSERT_TRUE(SetFileAttributesW(dir.Wide("t.mxb").c_str(), FILE_ATTRIBUTE_READONLY));
     }
     failedStep = c.step;
-    ForcedSteps steps(c.cause == Cause::StepFails ? FailOneStep : nullptr);
+    ScopedSafeFileSteps steps(c.cause == Cause::StepFails ? FailOneStep : nullptr);
     const DWORD share = c.cause == Cause::HeldSharingReadOnly ? FILE_SHARE_READ
                                                               : FILE_SHARE_READ | FILE_SHARE_WRITE;
     const bool held =
@@ -230,7 +230,7 @@ TEST(SafeFileWin32, InPlaceSavesReachEveryName) {
       ASSERT_TRUE(CreateHardLinkW(dir.Wide("b").c_str(), dir.Wide("a").c_str(), nullptr));
       names.push_back("b");
     }
-    ForcedSteps steps(linked ? nullptr : NoNewFiles);
+    ScopedSafeFileSteps steps(linked ? nullptr : NoNewFiles);
     {
       SafeFileWriter writer;
       ASSERT_TRUE(writer.Open(dir.File("a"), SafeFileWriter::Tail::Keep));
@@ -255,7 +255,7 @@ TEST(SafeFileWin32, InPlaceSavesReachEveryName) {
   }
   // A new file where no new file can be made cannot be saved.
   Folder dir;
-  ForcedSteps steps(NoNewFiles);
+  ScopedSafeFileSteps steps(NoNewFiles);
   EXPECT_FALSE(WriteFile(dir.File("new"), SafeFileWriter::Tail::Discard, "x"));
   EXPECT_TRUE(dir.Entries().empty());
 }
@@ -277,7 +277,7 @@ TEST(SafeFileWin32, UnconfirmedRenameIsToldButTheSaveIsDone) {
     Folder dir;
     if (exists) dir.Write("t", "old");
     failedStep = SafeFileStep::SyncFolder;
-    ForcedSteps steps(FailOneStep);
+    ScopedSafeFileSteps steps(FailOneStep);
     SafeFileWriter writer;
     ASSERT_TRUE(writer.Open(dir.File("t"), SafeFileWriter::Tail::Discard));
     ASSERT_TRUE(writer.Write("new", 3));
@@ -375,7 +375,7 @@ TEST(SafeFileWin32, OnlyOwnLeftoversAreRemoved) {
       CloseHandle(future);
     }
     LetTheFileClockTick();
-    ForcedSteps steps(inPlace ? NoNewFiles : nullptr);
+    ScopedSafeFileSteps steps(inPlace ? NoNewFiles : nullptr);
     ASSERT_TRUE(WriteFile(dir.File("t"), SafeFileWriter::Tail::Discard, "new"));
     EXPECT_FALSE(fs::exists(dir.path() / ".t.Ab3dE9"));
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
@@ -417,7 +417,7 @@ TEST_P(KilledSave, LeavesAWholeFile) {
   killStep = c.step;
   EXPECT_EXIT(
       {
-        ForcedSteps steps(KillAtStep);
+        ScopedSafeFileSteps steps(KillAtStep);
         WriteFile(dir.File("t.mxb"), SafeFileWriter::Tail::Keep, "new");
       },
       testing::ExitedWithCode(9), "");
