@@ -217,19 +217,22 @@ BENCHMARK_CAPTURE(BM_ToEditorBitmapTwelve, indexed, Kind::Indexed)->Unit(benchma
 BENCHMARK_CAPTURE(BM_ToEditorBitmapTwelve, rgba, Kind::Rgba)->Unit(benchmark::kMillisecond);
 
 // The twelve palette pictures as editor bitmaps, made once.
-std::vector<celltool::EditorBitmap> EditorBitmaps() {
-  std::vector<celltool::EditorBitmap> bitmaps;
-  for (const std::string& file : Files(Kind::Indexed)) {
-    celltool::SourceImage image;
-    std::string problem;
-    celltool::ReadSourceImage(file, image, problem);
-    bitmaps.push_back(celltool::ToEditorBitmap(image, {}).bitmap);
-  }
+const std::vector<celltool::EditorBitmap>& EditorBitmaps() {
+  static const std::vector<celltool::EditorBitmap> bitmaps = [] {
+    std::vector<celltool::EditorBitmap> made;
+    for (const std::string& file : Files(Kind::Indexed)) {
+      celltool::SourceImage image;
+      std::string problem;
+      celltool::ReadSourceImage(file, image, problem);
+      made.push_back(celltool::ToEditorBitmap(image, {}).bitmap);
+    }
+    return made;
+  }();
   return bitmaps;
 }
 
 void BM_EncodeBmpTwelve(benchmark::State& state) {
-  const std::vector<celltool::EditorBitmap> bitmaps = EditorBitmaps();
+  const std::vector<celltool::EditorBitmap>& bitmaps = EditorBitmaps();
   for (auto _ : state) {
     for (const celltool::EditorBitmap& b : bitmaps) {
       const std::string bmp = bitmap8::EncodeFile(b.width, b.height, b.palette, b.indices.data());
@@ -242,7 +245,7 @@ BENCHMARK(BM_EncodeBmpTwelve)->Unit(benchmark::kMillisecond);
 // The way back, for information: the twelve editor bitmaps as palette PNGs (what celltool
 // bitmap writes for an OUT.png).
 void BM_ToPngTwelve(benchmark::State& state) {
-  const std::vector<celltool::EditorBitmap> bitmaps = EditorBitmaps();
+  const std::vector<celltool::EditorBitmap>& bitmaps = EditorBitmaps();
   for (auto _ : state) {
     for (const celltool::EditorBitmap& b : bitmaps) {
       const png::IndexedPalette palette{celltool::PaletteWithTransparency(b.palette)};

@@ -8,38 +8,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "celldata/cell_data.h"
 #include "celldata/cell_file.h"
+#include "tests/support/temp_dir.h"
 #include "tools/celltool/celltool.h"
-#include "tools/celltool/debug_capture.h"
+#include "tools/celltool/quiet_host.h"
 
 namespace {
 
 // A folder for the inputs and outputs, made at start and removed at exit.
-class Scratch {
- public:
-  Scratch() {
-    std::random_device seed;
-    folder_ =
-        std::filesystem::temp_directory_path() / ("celltool-json-bench-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::string File(const std::string& name) const { return (folder_ / name).string(); }
-
- private:
-  std::filesystem::path folder_;
-};
-
-Scratch& Folder() {
-  static Scratch scratch;
-  return scratch;
+const TempDir& Folder() {
+  static const TempDir folder;
+  return folder;
 }
 
 // The peak resident memory of the process in bytes (Linux), or 0.
@@ -96,7 +78,7 @@ int RunCommand(int (*command)(const celltool::Args&), const std::string& in,
   celltool::Args args;
   args.positional = {in};
   args.options["-o"] = out;
-  celltool::DebugCapture capture;
+  celltool::QuietHost quiet;
   return command(args);
 }
 

@@ -24,21 +24,11 @@ cp "$3/demo.mxb" "$3/image1.bmp" "$3/image2.bmp" "$demo/"
 # CellEditor on the demo until its window shows, ended by Esc; its standard error goes to
 # the file named.
 editor_on_demo() {
-  local errors=$1 pid window status
+  local errors=$1 pid window
   "$build/celleditor/CellEditor" "$demo/demo.mxb" 2>"$errors" </dev/null &
   pid=$!
-  window=$(window_of "$pid")
-  if [ -z "$window" ]; then
-    fail "no window shown"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return
-  fi
-  xdotool windowfocus --sync "$window" key Escape
-  timeout 30 tail --pid="$pid" -f /dev/null
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "ended by Esc with status $status"
+  shown_window CellEditor "$pid" || return
+  ends_by_esc CellEditor "$pid" "$window"
 }
 
 # Off unless turned on.

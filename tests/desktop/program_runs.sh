@@ -1,6 +1,6 @@
-# Shared by the desktop tests: failure counting, and one script per program that shows its
-# file dialog (and, for CellEditor, a question and dialog 102) and ends. Source it with
-# `build` set to the build folder.
+# Shared by the desktop tests: failure counting, a program's window found and the program ended
+# by Esc, and one script per program that shows its file dialog (and, for CellEditor, a
+# question and dialog 102) and ends. Source it with `build` set to the build folder.
 
 failures=0
 fail() {
@@ -18,6 +18,27 @@ window_of() {
     sleep 0.2
   done
   echo "$window"
+}
+
+# Sets `window` to the window of process $2 once it shows. Without one: a failure for the
+# program named $1, the process ended, and status 1.
+shown_window() {
+  window=$(window_of "$2")
+  [ -n "$window" ] && return 0
+  fail "$1: no window shown"
+  kill "$2" 2>/dev/null
+  wait "$2" 2>/dev/null
+  return 1
+}
+
+# Esc to window $3 ends process $2, the program named $1, with status 0.
+ends_by_esc() {
+  local status
+  xdotool windowfocus --sync "$3" key Escape
+  timeout 30 tail --pid="$2" -f /dev/null
+  wait "$2"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$1: ended by Esc with status $status"
 }
 
 # A script's run: the exit status must be the program's own (0), not a signal's.

@@ -19,17 +19,11 @@ every_program_scripted
 # Started as a user starts it: the window shows, xprop sees an ordinary top-level window
 # titled with the program's name, Esc ends the program with status 0.
 by_keyboard() {
-  local program=$1 name pid window properties status
+  local program=$1 name pid window properties
   name=$(basename "$program")
   "$build/$program" 2>/dev/null &
   pid=$!
-  window=$(window_of "$pid")
-  if [ -z "$window" ]; then
-    fail "$name: no window shown"
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return
-  fi
+  shown_window "$name" "$pid" || return
   properties=$(xprop -id "$window" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _NET_WM_NAME)
   grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$properties" || fail "$name: not a normal window: $properties"
   grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$properties" || fail "$name: transient: $properties"
@@ -40,11 +34,7 @@ by_keyboard() {
   left=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
   top=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
   [ "${left:--1}" -ge 0 ] && [ "${top:--1}" -ge 0 ] || fail "$name: placed off the screen at $left,$top"
-  xdotool windowfocus --sync "$window" key Escape
-  timeout 30 tail --pid="$pid" -f /dev/null
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "$name: ended by Esc with status $status"
+  ends_by_esc "$name" "$pid" "$window"
 }
 by_keyboard celleditor/CellEditor
 by_keyboard recteditor/RectEditor

@@ -21,6 +21,7 @@
 #include "converter/old_layout.h"
 #include "platform/png/png_encoder.h"
 #include "tests/fuzz/preview_input.h"
+#include "tests/support/libpng_writer.h"
 
 using namespace converter;
 
@@ -156,52 +157,6 @@ std::string Bitmap24() {
          std::string("\x00\x00\x00\xFF\xFF\xFF\x00\x00\x10\x20\x30\x40\x50\x60\x00\x00", 16);
 }
 
-// What libpng's writer makes that the project's encoder does not: a PNG of the kind given,
-// rows as stored (packed below 8 bits), palette alphas or a transparent colour in tRNS.
-struct PngKind {
-  int width, height, colourType, bitDepth;
-  bool interlaced;
-  std::vector<png_color> palette;
-  std::vector<png_byte> alphas;
-  std::vector<uint8_t> rows;
-  bool colourKey = false;
-};
-
-[[noreturn]] void PngWriteFailed(png_structp, png_const_charp message) {
-  std::fprintf(stderr, "make_fuzz_seeds: libpng: %s\n", message);
-  std::exit(1);
-}
-
-std::string WritePng(const PngKind& kind) {
-  std::string out;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngWriteFailed, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
-      },
-      nullptr);
-  png_set_IHDR(png, info, png_uint_32(kind.width), png_uint_32(kind.height), kind.bitDepth,
-               kind.colourType, kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!kind.palette.empty()) png_set_PLTE(png, info, kind.palette.data(), int(kind.palette.size()));
-  if (!kind.alphas.empty())
-    png_set_tRNS(png, info, kind.alphas.data(), int(kind.alphas.size()), nullptr);
-  png_color_16 key{0, 1, 1, 1, 1};
-  if (kind.colourKey) png_set_tRNS(png, info, nullptr, 0, &key);
-  png_write_info(png, info);
-  std::vector<png_bytep> rows;
-  const size_t rowBytes = kind.rows.size() / size_t(kind.height);
-  for (int y = 0; y < kind.height; ++y)
-    rows.push_back(const_cast<png_bytep>(kind.rows.data()) + size_t(y) * rowBytes);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
 // celltool bitmap's inputs: the demo's bitmap, other BMP depths, and PNGs of each kind.
 void SourceImageSeeds(const fs::path& demo) {
   const std::string folder = "corpus/source_image";
@@ -231,25 +186,26 @@ void SourceImageSeeds(const fs::path& demo) {
   const std::vector<png_color> four = {
       {0, 0, 0}, {0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}, {0xFF, 0xFF, 0xFF}};
   std::vector<uint8_t> ramp(5 * 5);
+  const png_color_16 kKey{0, 1, 1, 1, 1};  // grey 1, or red, green and blue 1
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i % 4);
   Put(folder, "palette_1bit.png",
-      WritePng({9, 1, PNG_COLOR_TYPE_PALETTE, 1, false, {four[0], four[3]}, {0}, {0xB1, 0x80}}));
+      WriteLibpng({9, 1, PNG_COLOR_TYPE_PALETTE, 1, false, {four[0], four[3]}, {0}, {0xB1, 0x80}}));
   Put(folder, "palette_2bit.png",
-      WritePng({5, 1, PNG_COLOR_TYPE_PALETTE, 2, false, four, {}, {0x1B, 0x40}}));
+      WriteLibpng({5, 1, PNG_COLOR_TYPE_PALETTE, 2, false, four, {}, {0x1B, 0x40}}));
   Put(folder, "palette_4bit.png",
-      WritePng(
+      WriteLibpng(
           {3, 2, PNG_COLOR_TYPE_PALETTE, 4, false, four, {0xFF, 0x30}, {0x32, 0x10, 0x01, 0x20}}));
   Put(folder, "palette_interlaced.png",
-      WritePng({5, 5, PNG_COLOR_TYPE_PALETTE, 8, true, four, {}, ramp}));
-  Put(folder, "grey_2bit.png", WritePng({3, 1, PNG_COLOR_TYPE_GRAY, 2, false, {}, {}, {0x1B}}));
+      WriteLibpng({5, 5, PNG_COLOR_TYPE_PALETTE, 8, true, four, {}, ramp}));
+  Put(folder, "grey_2bit.png", WriteLibpng({3, 1, PNG_COLOR_TYPE_GRAY, 2, false, {}, {}, {0x1B}}));
   Put(folder, "grey_alpha.png",
-      WritePng({2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {0x40, 0x20, 0, 0xFF}}));
+      WriteLibpng({2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {0x40, 0x20, 0, 0xFF}}));
   Put(folder, "grey_key.png",
-      WritePng({2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, {1, 2}, true}));
+      WriteLibpng({2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, {1, 2}, kKey}));
   Put(folder, "rgb_16bit.png",
-      WritePng({2, 1, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, std::vector<uint8_t>(12, 0xAB)}));
+      WriteLibpng({2, 1, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, std::vector<uint8_t>(12, 0xAB)}));
   Put(folder, "rgb_key_interlaced.png",
-      WritePng({3, 3, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, std::vector<uint8_t>(27, 1), true}));
+      WriteLibpng({3, 3, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, std::vector<uint8_t>(27, 1), kKey}));
 }
 
 std::string FileBytes(size_t offset, const std::string& bytes) {

@@ -31,18 +31,19 @@ uint32_t U16(const std::string& bytes, size_t at) {
          static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8;
 }
 
-// The folder of generated inputs, made once a test process.
+// The folder of generated inputs, made once a test process and removed at its end.
 const TempDir& Inputs() {
-  static const TempDir* dir = [] {
-    auto* made = new TempDir;
-    const ToolRun run = RunWords({"/usr/bin/python3", BITMAP_INPUTS, made->Folder()});
+  static const TempDir dir;
+  static const bool made = [] {
+    const ToolRun run = RunWords({"/usr/bin/python3", BITMAP_INPUTS, dir.Folder()});
     if (run.status != 0)
       ADD_FAILURE() << "bitmap_inputs.py failed (it needs python3-pil and imagemagick, as "
                        "scripts/install-deps.sh installs them): "
                     << run.err;
-    return made;
+    return true;
   }();
-  return *dir;
+  (void)made;
+  return dir;
 }
 
 // What a generated input shows (NAME.rgba): 0xAARRGGBB, rows top first.

@@ -58,8 +58,7 @@ std::string Build(const Bmp& bmp) {
     Put32(info, 0);
     for (uint32_t mask : bmp.masks) Put32(info, mask);
     // The rest of the header: colour space and the like, which the reader ignores.
-    for (size_t i = 0; info.size() < bmp.infoSize; ++i) info += static_cast<char>(0x5A);
-    info.resize(bmp.infoSize);
+    info.resize(bmp.infoSize, static_cast<char>(0x5A));
   }
   for (uint32_t mask : bmp.extraMasks) Put32(info, mask);
   for (uint32_t colour : bmp.palette) {
@@ -366,8 +365,13 @@ Bmp Small() {
           .pixels = IndexRows({{0, 1}, {2, 3}}, 8, true)};
 }
 
+// A 2 x 2 RLE8 picture of this stream, with a whole colour table of black.
 Bmp Rle8(std::vector<int> stream) {
-  return {.width = 2, .height = 2, .compression = 1, .palette = {}, .pixels = Bytes(stream)};
+  return {.width = 2,
+          .height = 2,
+          .compression = 1,
+          .palette = std::vector<uint32_t>(256),
+          .pixels = Bytes(stream)};
 }
 
 TEST(BmpReadTest, BrokenFilesSayWhy) {
@@ -375,10 +379,8 @@ TEST(BmpReadTest, BrokenFilesSayWhy) {
     change(bmp);
     return Build(bmp);
   };
-  std::vector<uint32_t> palette256(256);
   auto rle8 = [&](std::vector<int> stream, int64_t height = 2) {
     Bmp bmp = Rle8(std::move(stream));
-    bmp.palette = palette256;
     bmp.height = height;
     return Build(bmp);
   };
@@ -561,9 +563,7 @@ TEST(BmpReadTest, EveryCutFileIsRefused) {
   }
   // An RLE file is whole without its end-of-bitmap once its last row is full, not before.
   const std::vector<int> stream = {2, 1, 0, 0, 1, 5, 1, 6, 0, 1};
-  Bmp rle = Rle8(stream);
-  rle.palette = std::vector<uint32_t>(256);
-  const std::string file = Build(rle);
+  const std::string file = Build(Rle8(stream));
   for (size_t cut = 0; cut <= stream.size(); ++cut) {
     SourceImage image;
     std::string problem;

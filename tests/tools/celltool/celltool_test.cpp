@@ -10,6 +10,7 @@
 #include "tests/celleditor/render/bitmap_image.h"
 #include "tests/support/file_images.h"
 #include "tests/support/png_file.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/celltool/not_a_file.h"
 #include "tests/tools/celltool/run_celltool.h"
@@ -101,8 +102,7 @@ TEST_F(CelltoolTest, CheckNamesEachProblem) {
     const ToolRun run = RunTool({"check", F("in.mxb")});
     EXPECT_EQ(run.status, 1);
     // $DIR/ is the test's folder, in the commands that fix a bitmap.
-    std::string line = c.line;
-    for (size_t at; (at = line.find("$DIR/")) != std::string::npos;) line.replace(at, 5, F(""));
+    const std::string line = ReplaceAll(c.line, "$DIR/", F(""));
     EXPECT_EQ(run.out, F("in.mxb") + ": " + line + "\n");
     const ToolRun json = RunTool({"check", F("in.mxb"), "--json"});
     EXPECT_NE(json.out.find("\"code\": \"" + c.code + "\", \"problem\": "), std::string::npos)

@@ -6,15 +6,13 @@
 #include <png.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "celldata/bitmap8_writer.h"
 #include "platform/png/deflate.h"
 #include "platform/png/png_encoder.h"
+#include "tests/support/libpng_writer.h"
 #include "tools/celltool/editor_bitmap.h"
 #include "tools/celltool/source_image.h"
 
@@ -22,53 +20,6 @@ namespace {
 
 using celltool::ReadPngImage;
 using celltool::SourceImage;
-
-// What libpng's writer is given: rows as the file stores them (packed below 8 bits, 16-bit
-// samples big-endian).
-struct Written {
-  int width = 1, height = 1;
-  int colourType = PNG_COLOR_TYPE_PALETTE;
-  int bitDepth = 8;
-  bool interlaced = false;
-  std::vector<png_color> palette = {};
-  std::vector<png_byte> alphas = {};     // palette alphas
-  std::vector<uint8_t> rows = {};        // height rows of equal length
-  std::optional<png_color_16> key = {};  // the transparent colour of a grey or RGB picture
-};
-
-// The writer's input is the test's own: an error there is the test's fault.
-[[noreturn]] void WriteFailed(png_structp, png_const_charp message) {
-  std::fprintf(stderr, "libpng write: %s\n", message);
-  std::abort();
-}
-
-void Append(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
-}
-
-std::string WritePng(const Written& w) {
-  std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, WriteFailed, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(png, &out, Append, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(w.width), static_cast<png_uint_32>(w.height),
-               w.bitDepth, w.colourType, w.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!w.palette.empty())
-    png_set_PLTE(png, info, w.palette.data(), static_cast<int>(w.palette.size()));
-  if (!w.alphas.empty())
-    png_set_tRNS(png, info, w.alphas.data(), static_cast<int>(w.alphas.size()), nullptr);
-  if (w.key) png_set_tRNS(png, info, nullptr, 0, &*w.key);
-  png_write_info(png, info);
-  const size_t rowBytes = w.rows.size() / static_cast<size_t>(w.height);
-  std::vector<png_bytep> rows;
-  for (int y = 0; y < w.height; ++y)
-    rows.push_back(const_cast<png_bytep>(w.rows.data()) + static_cast<size_t>(y) * rowBytes);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
 
 std::string Indexed(int width, int height, std::vector<uint32_t> palette,
                     const std::vector<uint8_t>& indices) {
@@ -115,33 +66,33 @@ TEST(PngRead, PalettePicturesKeepIndicesAndAlphas) {
        {1, 0}},
       // 9 pixels: the last byte of a row holds one pixel.
       {"1 bit",
-       WritePng({9,
-                 1,
-                 PNG_COLOR_TYPE_PALETTE,
-                 1,
-                 false,
-                 {kFour[0], kFour[1]},
-                 {0x00},
-                 {0b10110001, 0b10000000}}),
+       WriteLibpng({9,
+                    1,
+                    PNG_COLOR_TYPE_PALETTE,
+                    1,
+                    false,
+                    {kFour[0], kFour[1]},
+                    {0x00},
+                    {0b10110001, 0b10000000}}),
        9,
        1,
        {0x00102030, 0xFF405060},
        {1, 0, 1, 1, 0, 0, 0, 1, 1}},
       {"2 bits",
-       WritePng({5, 1, PNG_COLOR_TYPE_PALETTE, 2, false, kFour, {}, {0b00011011, 0b01000000}}),
+       WriteLibpng({5, 1, PNG_COLOR_TYPE_PALETTE, 2, false, kFour, {}, {0b00011011, 0b01000000}}),
        5,
        1,
        kFourArgb,
        {0, 1, 2, 3, 1}},
       {"4 bits, two rows",
-       WritePng(
+       WriteLibpng(
            {3, 2, PNG_COLOR_TYPE_PALETTE, 4, false, kFour, {0xFF, 0x30}, {0x32, 0x10, 0x01, 0x20}}),
        3,
        2,
        {0xFF102030, 0x30405060, 0xFF708090, 0xFFA0B0C0},
        {3, 2, 1, 0, 1, 2}},
-      {"8 bits interlaced", WritePng({5, 5, PNG_COLOR_TYPE_PALETTE, 8, true, kFour, {}, ramp}), 5,
-       5, kFourArgb, ramp},
+      {"8 bits interlaced", WriteLibpng({5, 5, PNG_COLOR_TYPE_PALETTE, 8, true, kFour, {}, ramp}),
+       5, 5, kFourArgb, ramp},
   };
   for (const IndexedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +117,7 @@ struct ColourCase {
 
 TEST(PngRead, OtherKindsBecomeRgba) {
   // tRNS of an RGB picture: the one colour (16 bits a sample) that is transparent.
-  Written keyed{2, 1, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, {1, 2, 3, 4, 5, 6}};
+  LibpngPicture keyed{2, 1, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, {1, 2, 3, 4, 5, 6}};
   keyed.key = png_color_16{0, 4, 5, 6, 0};
   std::vector<uint8_t> rgb16;  // 0xAB, 0x12, 0xFE as 16-bit samples (v * 257 scales back to v)
   for (int i = 0; i < 2; ++i)
@@ -187,27 +138,27 @@ TEST(PngRead, OtherKindsBecomeRgba) {
        {0xFF112233, 0x00445566, 0x80778899, 0x7FAABBCC}},
       {"encoder RGB", Rgb(2, 1, false, {0x12112233, 0x00445566}), 2, 1, {0xFF112233, 0xFF445566}},
       {"grey 8 bits",
-       WritePng({2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, {0x40, 0xFF}}),
+       WriteLibpng({2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, {0x40, 0xFF}}),
        2,
        1,
        {0xFF404040, 0xFFFFFFFF}},
       {"grey 2 bits",
-       WritePng({3, 1, PNG_COLOR_TYPE_GRAY, 2, false, {}, {}, {0b00011011}}),
+       WriteLibpng({3, 1, PNG_COLOR_TYPE_GRAY, 2, false, {}, {}, {0b00011011}}),
        3,
        1,
        {0xFF000000, 0xFF555555, 0xFFAAAAAA}},
       {"grey with alpha",
-       WritePng({1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {0x40, 0x20}}),
+       WriteLibpng({1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {0x40, 0x20}}),
        1,
        1,
        {0x20404040}},
       {"RGB 16 bits",
-       WritePng({2, 1, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, rgb16}),
+       WriteLibpng({2, 1, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, rgb16}),
        2,
        1,
        {0xFFAB12FE, 0xFFAB12FE}},
-      {"RGB with a colour key", WritePng(keyed), 2, 1, {0xFF010203, 0x00040506}},
-      {"RGB interlaced", WritePng({4, 4, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, interlaced}), 4, 4,
+      {"RGB with a colour key", WriteLibpng(keyed), 2, 1, {0xFF010203, 0x00040506}},
+      {"RGB interlaced", WriteLibpng({4, 4, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, interlaced}), 4, 4,
        interlacedPixels},
   };
   for (const ColourCase& c : cases) {
@@ -292,7 +243,6 @@ TEST(PngRead, BrokenFilesGiveAProblem) {
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.name);
     SourceImage image;
-    image.width = 7;
     std::string problem;
     EXPECT_FALSE(ReadPngImage(c.file, image, problem));
     EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;

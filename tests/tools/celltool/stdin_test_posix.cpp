@@ -10,24 +10,21 @@
 #include <vector>
 
 #include "tests/support/file_images.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/celltool/run_celltool.h"
 
 namespace {
-
-using ShellRun = ToolRun;
-
-// Runs a shell command line in which $T is celltool.
-ShellRun RunShell(const std::string& command) {
-  return RunWords({"/bin/sh", "-c", "T='" CELLTOOL "'; " + command});
-}
 
 const std::string kDemo = CELL_DEMO_DIR "/demo.mxb";
 const std::string kImages = CELL_DEMO_DIR;
 
 class StdinTest : public testing::Test {
  protected:
-  ShellRun Run(const std::string& command) { return RunShell(command); }
+  // Runs a shell command line in which $T is celltool.
+  ToolRun Run(const std::string& command) {
+    return RunWords({"/bin/sh", "-c", "T='" CELLTOOL "'; " + command});
+  }
   std::string F(const std::string& name) const { return dir_.File(name); }
   TempDir dir_;
 };
@@ -66,27 +63,26 @@ TEST_F(StdinTest, EachInputReadsFromStandardInput) {
       {"SheetJson", "$T sheet {}" + out + " --json -" + images, kDemo, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto line = [&](const std::string& what) {
+      std::string text = c.command;
+      text.replace(text.find("{}"), 2, what);
+      return text;
+    };
+    std::filesystem::remove(F("out"));
+    const ToolRun fromFile = Run(line("'" + c.input + "'"));
+    const std::string fileOut = c.outputToStdout ? fromFile.out : dir_.Read("out");
+    EXPECT_LT(fromFile.status, 2) << fromFile.err;
+    EXPECT_FALSE(fileOut.empty());
+    // info and check name their input: the file, or "-".
+    const std::string named = ReplaceAll(fileOut, c.input, "-");
     for (const bool pipe : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (pipe ? " pipe" : " redirected"));
-      auto line = [&](const std::string& what) {
-        std::string text = c.command;
-        text.replace(text.find("{}"), 2, what);
-        return text;
-      };
+      SCOPED_TRACE(pipe ? "pipe" : "redirected");
       std::filesystem::remove(F("out"));
-      const ShellRun fromFile = Run(line("'" + c.input + "'"));
-      const std::string fileOut = c.outputToStdout ? fromFile.out : dir_.Read("out");
-      std::filesystem::remove(F("out"));
-      const ShellRun fromStdin =
+      const ToolRun fromStdin =
           Run(pipe ? "cat '" + c.input + "' | " + line("-") : line("-") + " < '" + c.input + "'");
       const std::string stdinOut = c.outputToStdout ? fromStdin.out : dir_.Read("out");
       EXPECT_EQ(fromStdin.status, fromFile.status) << fromStdin.err;
-      EXPECT_LT(fromFile.status, 2) << fromFile.err;
-      EXPECT_FALSE(fileOut.empty());
-      // info and check name their input: the file, or "-".
-      std::string named = fileOut;
-      for (size_t at = named.find(c.input); at != std::string::npos; at = named.find(c.input))
-        named.replace(at, c.input.size(), "-");
       EXPECT_TRUE(stdinOut == named) << stdinOut.substr(0, 200);
     }
   }
@@ -99,19 +95,19 @@ TEST_F(StdinTest, ToJsonAndBackThroughAPipe) {
   std::string tail(3 << 20, '\0');
   for (size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<char>(i * 7 + (i >> 12));
   dir_.Write("in.mxb", image.bytes() + tail);
-  const ShellRun run =
+  const ToolRun run =
       Run("$T to-json '" + F("in.mxb") + "' | $T from-json - -o '" + F("back.mxb") + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(dir_.Read("back.mxb") == image.bytes() + tail);
   // And with standard output as the output of from-json.
-  const ShellRun out = Run("$T to-json '" + F("in.mxb") + "' | $T from-json - -o -");
+  const ToolRun out = Run("$T to-json '" + F("in.mxb") + "' | $T from-json - -o -");
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_TRUE(out.out == image.bytes() + tail);
 }
 
 // Two inputs cannot both be standard input; names and diff say so and read nothing else.
 TEST_F(StdinTest, StandardInputIsReadOnce) {
-  const ShellRun run = Run("$T diff - - < '" + kDemo + "'");
+  const ToolRun run = Run("$T diff - - < '" + kDemo + "'");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "celltool: -: standard input is read once: only one input can be -\n");
@@ -122,7 +118,7 @@ TEST_F(StdinTest, StandardInputIsReadOnce) {
 TEST_F(StdinTest, BitmapsNeedImagesWhenTheDataFileIsStandardInput) {
   for (const char* command : {"$T render - 0 -o -", "$T sheet - -o -", "$T check -"}) {
     SCOPED_TRACE(command);
-    const ShellRun run = Run(std::string(command) + " < '" + kDemo + "'");
+    const ToolRun run = Run(std::string(command) + " < '" + kDemo + "'");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
@@ -153,19 +149,19 @@ TEST_F(StdinTest, NotACellDataFileIsToldBySizeAndVersion) {
     dir_.Write("in.mxb", c.bytes);
     const std::string reason = "not a cell data file (" + c.told + expected;
     for (const std::string command : {"info", "check", "to-json", "diff"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + command);
+      // check of standard input finds the bitmaps only through --images.
+      const std::string second = command == "diff"    ? " '" + kDemo + "'"
+                                 : command == "check" ? " --images '" + kImages + "'"
+                                                      : "";
+      const ToolRun file = Run("$T " + command + " '" + F("in.mxb") + "'" + second);
+      EXPECT_EQ(file.status, 2);
+      EXPECT_EQ(file.out, "");
+      EXPECT_EQ(file.err, "celltool: " + F("in.mxb") + ": " + reason);
       for (const bool pipe : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + " " + command + (pipe ? " pipe" : ""));
-        // check of standard input finds the bitmaps only through --images.
-        const std::string second = command == "diff"    ? " '" + kDemo + "'"
-                                   : command == "check" ? " --images '" + kImages + "'"
-                                                        : "";
-        const ShellRun file = Run("$T " + command + " '" + F("in.mxb") + "'" + second);
-        EXPECT_EQ(file.status, 2);
-        EXPECT_EQ(file.out, "");
-        EXPECT_EQ(file.err, "celltool: " + F("in.mxb") + ": " + reason);
-        const ShellRun in =
-            Run(pipe ? "cat '" + F("in.mxb") + "' | $T " + command + " -" + second
-                     : "$T " + command + " -" + second + " < '" + F("in.mxb") + "'");
+        SCOPED_TRACE(pipe ? "pipe" : "redirected");
+        const ToolRun in = Run(pipe ? "cat '" + F("in.mxb") + "' | $T " + command + " -" + second
+                                    : "$T " + command + " -" + second + " < '" + F("in.mxb") + "'");
         EXPECT_EQ(in.status, 2);
         EXPECT_EQ(in.out, "");
         EXPECT_EQ(in.err, "celltool: -: " + reason);
@@ -186,10 +182,10 @@ TEST_F(StdinTest, AHugeFileWithAWrongVersionIsToldFromItsHeader) {
   for (const std::string command : {"info", "to-json", "diff"}) {
     SCOPED_TRACE(command);
     const std::string second = command == "diff" ? " '" + kDemo + "'" : "";
-    const ShellRun file = Run("$T " + command + " '" + F("big.mxb") + "'" + second);
+    const ToolRun file = Run("$T " + command + " '" + F("big.mxb") + "'" + second);
     EXPECT_EQ(file.status, 2);
     EXPECT_EQ(file.err, "celltool: " + F("big.mxb") + ": " + reason);
-    const ShellRun in = Run("$T " + command + " -" + second + " < '" + F("big.mxb") + "'");
+    const ToolRun in = Run("$T " + command + " -" + second + " < '" + F("big.mxb") + "'");
     EXPECT_EQ(in.status, 2);
     EXPECT_EQ(in.err, "celltool: -: " + reason);
   }
