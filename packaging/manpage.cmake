@@ -26,20 +26,12 @@ else()
 endif()
 
 # The page's SEE ALSO, after the sections of INCLUDE.
-set(see_also "")
 string(REPLACE "," ";" programs "${PROGRAMS}")
 list(REMOVE_ITEM programs "${self}")
-list(LENGTH programs count)
-set(index 0)
-foreach(other IN LISTS programs)
-  math(EXPR index "${index} + 1")
-  if(index LESS count)
-    string(APPEND see_also ".BR \\%${other} (1),\n")
-  else()
-    string(APPEND see_also ".BR \\%${other} (1).\n")
-  endif()
-endforeach()
-string(APPEND see_also
+list(TRANSFORM programs PREPEND ".BR \\%")
+list(TRANSFORM programs APPEND " (1)")
+list(JOIN programs ",\n" see_also)
+string(APPEND see_also ".\n"
   ".PP\n"
   "The documentation installed in \\fI\\%${DOCDIR}\\fR:\n"
   ".TP\n\\fIREADME.md\\fR\nthe toolset's overview\n"

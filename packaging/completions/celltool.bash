@@ -16,17 +16,13 @@ _celltool_dirs() {
   COMPREPLY+=($(compgen -d -- "$cur"))
 }
 
-_celltool() {
+# The completion itself, with extglob on: it returns wherever it has its answer.
+_celltool_complete() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local commands="info check header names convert to-json from-json diff render sheet bitmap help"
   COMPREPLY=()
-  # compgen -X's pattern above is an extended one.
-  local extglob_was
-  extglob_was=$(shopt -p extglob)
-  shopt -s extglob
   if [ "$COMP_CWORD" -eq 1 ]; then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
-    eval "$extglob_was"
     return
   fi
   # flags: options without a value; values: options that take one.
@@ -51,13 +47,9 @@ _celltool() {
       ;;
     help)
       [ "$COMP_CWORD" -eq 2 ] && COMPREPLY=($(compgen -W "${commands% help}" -- "$cur"))
-      eval "$extglob_was"
       return
       ;;
-    *)
-      eval "$extglob_was"
-      return
-      ;;
+    *) return ;;
   esac
   flags+=" --help"
 
@@ -83,12 +75,10 @@ _celltool() {
       *:--format) COMPREPLY=($(compgen -W "hash aseprite multiatlas" -- "$cur")) ;;
       *:--animations) COMPREPLY=($(compgen -W "names none" -- "$cur")) ;;
     esac
-    eval "$extglob_was"
     return
   fi
   if [[ $cur == -?* ]]; then
     COMPREPLY=($(compgen -W "$flags $values" -- "$cur"))
-    eval "$extglob_was"
     return
   fi
 
@@ -110,6 +100,15 @@ _celltool() {
     bitmap:*) ;;
     diff:[01] | *:0) _celltool_files mxb ;;
   esac
+}
+
+# compgen -X's patterns are extended ones: extglob is on while the completion runs, and the
+# user's setting is put back after it.
+_celltool() {
+  local extglob_was
+  extglob_was=$(shopt -p extglob)
+  shopt -s extglob
+  _celltool_complete
   eval "$extglob_was"
 }
 complete -F _celltool celltool
