@@ -6,15 +6,11 @@
 #   debug_lines_test.sh BUILD_DIR XSERVER_ENV_FILE DEMO_DIR
 set -uo pipefail
 build=$1
-set -a
-# shellcheck disable=SC1090
-. "$2" || { echo "no X server: $2"; exit 1; }
-set +a
-export QT_QPA_PLATFORM=xcb
-unset QT_LOGGING_RULES QT_MESSAGE_PATTERN
-
 # shellcheck source=tests/desktop/program_runs.sh
 . "$(dirname "$0")/program_runs.sh"
+use_test_display "$2"
+export QT_QPA_PLATFORM=xcb
+unset QT_LOGGING_RULES QT_MESSAGE_PATTERN
 
 # A copy of the demo, so that nothing else in its folder counts.
 demo=$(mktemp -d)

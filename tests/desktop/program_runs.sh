@@ -1,8 +1,21 @@
-# Shared by the desktop tests: failure counting, a program's window found and the program ended
-# by Esc, and one script per program that shows its file dialog (and, for CellEditor, a
-# question and dialog 102) and ends. Source it with `build` set to the build folder.
+# Shared by the desktop tests: failure counting, the tests' X server as the display, a
+# program's window found and the program ended by Esc, and one script per program that shows
+# its file dialog (and, for CellEditor, a question and dialog 102) and ends. Source it with
+# `build` set to the build folder.
 
 failures=0
+
+# The tests' X server as the display: DISPLAY and XAUTHORITY from the file that
+# tests/desktop/xserver.sh wrote ($1), exported.
+use_test_display() {
+  set -a
+  # shellcheck disable=SC1090
+  . "$1" || {
+    echo "no X server: $1"
+    exit 1
+  }
+  set +a
+}
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))

@@ -6,14 +6,10 @@
 #   real_display_test.sh BUILD_DIR XSERVER_ENV_FILE
 set -uo pipefail
 build=$1
-set -a
-# shellcheck disable=SC1090
-. "$2" || { echo "no X server: $2"; exit 1; }
-set +a
-export QT_QPA_PLATFORM=xcb
-
 # shellcheck source=tests/desktop/program_runs.sh
 . "$(dirname "$0")/program_runs.sh"
+use_test_display "$2"
+export QT_QPA_PLATFORM=xcb
 every_program_scripted
 
 # Started as a user starts it: the window shows, xprop sees an ordinary top-level window

@@ -8,13 +8,10 @@
 set -uo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
-set -a
-# shellcheck disable=SC1090
-. "$2" || { echo "no X server: $2"; exit 1; }
-set +a
 
 # shellcheck source=tests/desktop/program_runs.sh
 . "$here/../desktop/program_runs.sh"
+use_test_display "$2"
 
 # The scripts of every_program_scripted, run by the Windows executables under Wine with the
 # Win32 host. The first Wine run of a build makes its prefix, hence the long bound.

@@ -11,15 +11,12 @@ build=$1
 linux=$3
 source_dir=$4
 here=$(cd "$(dirname "$0")" && pwd)
-set -a
-# shellcheck disable=SC1090
-. "$2" || { echo "no X server: $2"; exit 1; }
-set +a
 pixels=("python3" "$here/png_pixels.py")
 
-# fail and finish.
+# fail, finish and the display.
 # shellcheck source=tests/desktop/program_runs.sh
 . "$here/../desktop/program_runs.sh"
+use_test_display "$2"
 
 linux_editor="$linux/celleditor/CellEditor"
 [ -x "$linux_editor" ] || { echo "the Linux build has no CellEditor: $linux_editor"; exit 1; }
